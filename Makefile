@@ -6,7 +6,7 @@ RELEASE_DIR    ?= build-release
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 
-DEB_PACKAGES   := g++ cmake ninja-build make libgtest-dev libgmock-dev \
+DEB_PACKAGES   := g++ cmake ninja-build make ccache libgtest-dev libgmock-dev \
                   qt6-base-dev qt6-svg-dev libqcustomplot-dev libgl-dev python3
 BENCH_PACKAGES := python3-pandas python3-numpy
 
