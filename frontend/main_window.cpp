@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -37,6 +38,10 @@ namespace kivo::gui {
 namespace {
 
 constexpr int kLeftColumnWidth = 265;
+constexpr QSize kPreferredSize(1324, 863);
+constexpr QSize kMinimumSize(780, 469);
+// Room for the title bar and borders, which the window system adds outside the window.
+constexpr QSize kFrameAllowance(16, 48);
 constexpr int kThresholdRows = 51;
 constexpr int kInputFileRows = 50;
 constexpr int kScientificDigits = 5;
@@ -105,6 +110,13 @@ QLabel* NoteLabel(const QString& text, const QString& color) {
     return label;
 }
 
+// A group whose controls would become unreadable below their natural height.
+void KeepNaturalHeight(QWidget& group) {
+    QSizePolicy policy = group.sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Fixed);
+    group.setSizePolicy(policy);
+}
+
 QSpinBox* SpinEdit(const QString& name, int minimum, int maximum) {
     auto* spin = new QSpinBox;
     spin->setObjectName(name);
@@ -135,6 +147,18 @@ QGroupBox* RadioGroup(const QString& name, const QString& caption, const QString
 
 }  // namespace
 
+WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& available, QSize frame) {
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    WindowPlacement placement;
+    placement.minimumSize = minimum.boundedTo(room);
+    placement.size = preferred.boundedTo(room).expandedTo(placement.minimumSize);
+    const QSize outer = placement.size + frame;
+    placement.framePosition =
+        available.topLeft() + QPoint(std::max(0, (available.width() - outer.width()) / 2),
+                                     std::max(0, (available.height() - outer.height()) / 2));
+    return placement;
+}
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -146,17 +170,27 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     columns->addWidget(BuildRightArea(), 1);
     setCentralWidget(central);
     statusBar();
-    setMinimumSize(780, 469);
-    resize(1324, 863);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    PlaceOnScreen();
     aboutBox_ = new TAboutBox(this);
     ConnectHandlers();
     FormCreate();
 }
 
 TMainForm::~TMainForm() = default;
+
+// Fits the window into the screen's free area: on a small or strongly scaled screen the
+// preferred size would push the title bar, menu and tool bar off the screen.
+void TMainForm::PlaceOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr
+                                ? screen->availableGeometry()
+                                : QRect(QPoint(0, 0), kPreferredSize + kFrameAllowance);
+    const WindowPlacement placement =
+        PlaceInArea(kPreferredSize, kMinimumSize, available, kFrameAllowance);
+    setMinimumSize(placement.minimumSize);
+    resize(placement.size);
+    move(placement.framePosition);
+}
 
 void TMainForm::BuildActions() {
     auto makeAction = [this](const char* name, const QString& caption, const QKeySequence& keys,
@@ -211,9 +245,12 @@ void TMainForm::BuildActions() {
     toolBar->widgetForAction(ViewResults)->setObjectName(QStringLiteral("ResultsButton"));
 }
 
+// The groups keep their natural heights; when the window is lower than they need, the column
+// scrolls instead of crushing them.
 QWidget* TMainForm::BuildLeftColumn() {
     auto* column = new QWidget;
-    column->setFixedWidth(kLeftColumnWidth);
+    column->setObjectName(QStringLiteral("LeftColumn"));
+    column->setMinimumWidth(kLeftColumnWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -223,6 +260,8 @@ QWidget* TMainForm::BuildLeftColumn() {
     EvaluationPeriodCombo->setObjectName(QStringLiteral("EvaluationPeriodCombo"));
     EvaluationPeriodCombo->addItems(
         {QStringLiteral("Complete series"), QStringLiteral("User defined period")});
+    EvaluationPeriodCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    EvaluationPeriodCombo->setMinimumWidth(EvaluationPeriodCombo->sizeHint().width());
     auto* periodLabel = new QLabel(QStringLiteral("Evaluation &period:"));
     periodLabel->setBuddy(EvaluationPeriodCombo);
     EvaluationPeriodStartSpin = SpinEdit(QStringLiteral("EvaluationPeriodStartSpin"), 0, 999999);
@@ -248,6 +287,7 @@ QWidget* TMainForm::BuildLeftColumn() {
     zeroLevelNote->setWordWrap(false);
     generalLayout->addWidget(zeroLevelNote, 4, 0, 1, 2, Qt::AlignRight);
     SetPeriodSpinsEnabled(false);
+    KeepNaturalHeight(*general);
     layout->addWidget(general);
 
     auto* thresholds = new QGroupBox(QStringLiteral(" Threshold concentrations "));
@@ -287,6 +327,7 @@ QWidget* TMainForm::BuildLeftColumn() {
     graphicsLayout->addWidget(Edit_UnitString, 1, 1);
     graphicsLayout->addWidget(new QLabel(QStringLiteral("Conversion Factor")), 2, 0);
     graphicsLayout->addWidget(Edit_convFactor, 2, 1);
+    KeepNaturalHeight(*graphics);
     layout->addWidget(graphics);
 
     auto* misc = new QGroupBox(QStringLiteral(" Miscellaneous settings "));
@@ -297,8 +338,19 @@ QWidget* TMainForm::BuildLeftColumn() {
     miscLayout->addWidget(UserDefinedPercentileSpin, 0, 1);
     miscLayout->addWidget(new QLabel(QStringLiteral("User defined window size [d]:")), 1, 0);
     miscLayout->addWidget(UserDefinedWindowSizeSpin, 1, 1);
+    KeepNaturalHeight(*misc);
     layout->addWidget(misc);
-    return column;
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("LeftColumnScroll"));
+    scroll->setWidget(column);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(std::max(kLeftColumnWidth, column->minimumSizeHint().width()) +
+                          scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return scroll;
 }
 
 QWidget* TMainForm::BuildRightArea() {
@@ -383,12 +435,14 @@ void TMainForm::ConnectHandlers() {
     // A spin also finishes editing when another window or a message box takes the focus; only
     // a move to another control of this window leaves it.
     connect(EvaluationPeriodStartSpin, &QSpinBox::editingFinished, this, [this] {
-        if (isActiveWindow() && QApplication::activePopupWidget() == nullptr) {
+        if (isActiveWindow() && QApplication::activePopupWidget() == nullptr &&
+            !LeftAsCommitted(EvaluationPeriodStartSpin, EvaluationPeriodStartSpin->text())) {
             EvaluationPeriodStartSpinExit();
         }
     });
     connect(EvaluationPeriodEndSpin, &QSpinBox::editingFinished, this, [this] {
-        if (isActiveWindow() && QApplication::activePopupWidget() == nullptr) {
+        if (isActiveWindow() && QApplication::activePopupWidget() == nullptr &&
+            !LeftAsCommitted(EvaluationPeriodEndSpin, EvaluationPeriodEndSpin->text())) {
             EvaluationPeriodEndSpinExit();
         }
     });
@@ -411,12 +465,14 @@ void TMainForm::ConnectHandlers() {
     InputFileGrid->installEventFilter(this);
     connect(OutputDirSpeed, &QToolButton::clicked, this, &TMainForm::OutputDirSpeedClick);
 
+    // Only keys that change a cell count as an edit: moving around or a bare Alt keeps the
+    // settings saved.
     ThresholdsGrid->setKeyDownHandler([this](TAGrid& grid, int key, Qt::KeyboardModifiers mods) {
-        MarkUnsaved();
+        if (KeyEditsCells(grid, key, mods, EscapeRule::WhileEditing)) MarkUnsaved();
         HandleGridKeys(grid, key, mods, EscapeRule::WhileEditing, thresholdEscapeText_);
     });
     InputFileGrid->setKeyDownHandler([this](TAGrid& grid, int key, Qt::KeyboardModifiers mods) {
-        MarkUnsaved();
+        if (KeyEditsCells(grid, key, mods, EscapeRule::None)) MarkUnsaved();
         HandleGridKeys(grid, key, mods, EscapeRule::None, QString());
     });
 
@@ -446,7 +502,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
     if (event->type() == QEvent::Resize && watched == InputFileGrid) FormResize();
-    if (event->type() == QEvent::FocusOut && watched == Edit_convFactor && LeavesControl(*event)) {
+    if (event->type() == QEvent::FocusIn && LeavesControl(*event)) committedField_ = nullptr;
+    // A disabled edit is not left: the unit rule disables it while the factor rule runs.
+    if (event->type() == QEvent::FocusOut && watched == Edit_convFactor && LeavesControl(*event) &&
+        Edit_convFactor->isEnabled() &&
+        !LeftAsCommitted(Edit_convFactor, Edit_convFactor->text())) {
         Edit_convFactorExit();
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == OutputDirEdit) {
@@ -503,12 +563,15 @@ void TMainForm::SetPeriodSpinsEnabled(bool enabled) {
     }
 }
 
-// Keeps the segment column when the list shows file names only: the engine ignores it for
-// concentration files, and a later switch of the data source shows it again.
+// Concentration files have no segment: the list then has the file name column only, so
+// that copying, pasting and collecting see no segment either.
 void TMainForm::SetInputGridColumnCount(int columns) {
-    InputFileGrid->setColumnHidden(1, columns < 2);
+    InputFileGrid->setColumnCount(columns);
     InputFileGrid->setCellText(0, 0, QStringLiteral("Filename"));
-    InputFileGrid->setCellText(0, 1, columns < 2 ? QString() : QStringLiteral("Segment"));
+    if (columns > 1) {
+        InputFileGrid->setCellText(0, 1, QStringLiteral("Segment"));
+        InputFileGrid->setColumnWidth(1, 64);
+    }
 }
 
 void TMainForm::ShowInputSide() {
@@ -643,7 +706,47 @@ bool TMainForm::CollectThresholds() {
     return true;
 }
 
+bool TMainForm::LeftAsCommitted(const QObject* field, const QString& text) {
+    if (committedField_ != field) return false;
+    committedField_ = nullptr;
+    return committedText_ == text;
+}
+
+// The control keeps the focus after a command took its value; leaving it later with the same
+// text must not run its leave rule a second time.
+void TMainForm::RememberCommitted(QObject* field, const QString& text) {
+    committedField_ = field;
+    committedText_ = text;
+}
+
+bool TMainForm::CommitEditInProgress() {
+    ThresholdsGrid->commitEdit();
+    InputFileGrid->commitEdit();
+    QWidget* focus = focusWidget();
+    if (focus == nullptr) return true;
+    if (focus == Edit_convFactor && Edit_convFactor->isEnabled()) {
+        const QString text = Edit_convFactor->text();
+        RememberCommitted(Edit_convFactor, text);
+        const std::optional<float> factor = ParseUnitFactor(text);
+        if (!factor || *factor != settings_.unitFactor) Edit_convFactorExit();
+        return factor.has_value();
+    }
+    for (QSpinBox* spin : {EvaluationPeriodStartSpin, EvaluationPeriodEndSpin,
+                           UserDefinedPercentileSpin, UserDefinedWindowSizeSpin}) {
+        if (focus != spin && focus->parent() != spin) continue;
+        spin->interpretText();
+        const bool reversed = EvaluationPeriodEndSpin->value() < EvaluationPeriodStartSpin->value();
+        if (spin == EvaluationPeriodStartSpin && reversed) EvaluationPeriodStartSpinExit();
+        if (spin == EvaluationPeriodEndSpin && reversed) EvaluationPeriodEndSpinExit();
+        if (spin == EvaluationPeriodStartSpin || spin == EvaluationPeriodEndSpin) {
+            RememberCommitted(spin, spin->text());
+        }
+    }
+    return true;
+}
+
 bool TMainForm::CollectSettings() {
+    if (!CommitEditInProgress()) return false;
     if (!CollectInputFiles()) return false;
     settings_.outputDirectory = OutputDirEdit->text();
     if (settings_.outputDirectory.isEmpty()) {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +25,18 @@ namespace kivo::gui {
 class TAboutBox;
 class TAGrid;
 
+/// Where a window first appears: its size, its minimum size and the top-left corner of its
+/// frame.
+struct WindowPlacement {
+    QPoint framePosition;
+    QSize size;
+    QSize minimumSize;
+};
+
+/// Fits the preferred and minimum sizes into the available area less the frame the window
+/// system adds, and centres the framed window there without leaving the area's top left.
+WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& available, QSize frame);
+
 /// The main window: every analysis setting in one screen, the file actions, the input file
 /// list and the actions that run the engine and show the results.
 class TMainForm : public QMainWindow {
@@ -35,7 +51,12 @@ class TMainForm : public QMainWindow {
 
     /// Copies the record into the controls.
     void ShowSettings();
-    /// Reads the controls into the record and checks them; false after one message.
+    /// Takes over the value being typed into the focused control as leaving it would, and the
+    /// text of an open grid cell editor; false when the control's leave rule rejected the value
+    /// (the user has seen its message). CollectSettings and the close question run it first.
+    bool CommitEditInProgress();
+    /// Commits the edit in progress, then reads the controls into the record and checks them;
+    /// false after one message.
     bool CollectSettings();
 
     /// Sets the defaults of New and shows them.
@@ -75,6 +96,7 @@ class TMainForm : public QMainWindow {
 
   private:
     void FormCreate();
+    void PlaceOnScreen();
     void FormResize();
     void BuildActions();
     QWidget* BuildLeftColumn();
@@ -90,6 +112,8 @@ class TMainForm : public QMainWindow {
     bool CollectInputFiles();
     bool CollectThresholds();
     void MarkUnsaved();
+    void RememberCommitted(QObject* field, const QString& text);
+    bool LeftAsCommitted(const QObject* field, const QString& text);
     void SetTitleForSettingsFile();
 
     EditedSettings settings_;
@@ -99,6 +123,8 @@ class TMainForm : public QMainWindow {
     QString addFileFilter_;
     QString lastSaveDialogName_;
     TAboutBox* aboutBox_ = nullptr;
+    QPointer<QObject> committedField_;
+    QString committedText_;
 
   public:
     QAction* FileNew = nullptr;
