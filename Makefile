@@ -16,9 +16,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
 
-# Installs only what is missing, so a second call costs nothing.
+# Installs only what is missing, so a second call costs nothing. The front-end tests also run
+# under a comma-decimal locale, which Debian's `locales` generates.
 deps:
-	@./tools/install_packages.sh $(DEB_PACKAGES)
+	@./tools/install_packages.sh $(DEB_PACKAGES) locales
+	@./tools/ensure_locale.sh de_DE.UTF-8
 
 deps-bench:
 	@./tools/install_packages.sh $(DEB_PACKAGES) $(BENCH_PACKAGES)
