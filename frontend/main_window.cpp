@@ -274,18 +274,19 @@ QWidget* TMainForm::BuildLeftColumn() {
     LOQEdit->setText(QStringLiteral("0"));
     auto* loqLabel = new QLabel(QStringLiteral("Assumed &LOQ:"));
     loqLabel->setBuddy(LOQEdit);
-    generalLayout->addWidget(periodLabel, 0, 0);
-    generalLayout->addWidget(EvaluationPeriodCombo, 0, 1);
-    generalLayout->addWidget(EvaluationPeriodStartLabel, 1, 0);
-    generalLayout->addWidget(EvaluationPeriodStartSpin, 1, 1);
-    generalLayout->addWidget(EvaluationPeriodEndLabel, 2, 0);
-    generalLayout->addWidget(EvaluationPeriodEndSpin, 2, 1);
-    generalLayout->addWidget(loqLabel, 3, 0);
-    generalLayout->addWidget(LOQEdit, 3, 1);
+    // The list stands below its label: beside it, its longest item would not fit the column.
+    generalLayout->addWidget(periodLabel, 0, 0, 1, 2);
+    generalLayout->addWidget(EvaluationPeriodCombo, 1, 0, 1, 2);
+    generalLayout->addWidget(EvaluationPeriodStartLabel, 2, 0);
+    generalLayout->addWidget(EvaluationPeriodStartSpin, 2, 1);
+    generalLayout->addWidget(EvaluationPeriodEndLabel, 3, 0);
+    generalLayout->addWidget(EvaluationPeriodEndSpin, 3, 1);
+    generalLayout->addWidget(loqLabel, 4, 0);
+    generalLayout->addWidget(LOQEdit, 4, 1);
     QLabel* zeroLevelNote =
         NoteLabel(QStringLiteral("(used as \"zero-level\")"), QStringLiteral("gray"));
     zeroLevelNote->setWordWrap(false);
-    generalLayout->addWidget(zeroLevelNote, 4, 0, 1, 2, Qt::AlignRight);
+    generalLayout->addWidget(zeroLevelNote, 5, 0, 1, 2, Qt::AlignRight);
     SetPeriodSpinsEnabled(false);
     KeepNaturalHeight(*general);
     layout->addWidget(general);
@@ -373,7 +374,8 @@ QWidget* TMainForm::BuildRightArea() {
     ComboBox_Substance = new QComboBox;
     ComboBox_Substance->setObjectName(QStringLiteral("ComboBox_Substance"));
     ComboBox_Substance->setEditable(true);
-    ComboBox_Substance->setMinimumWidth(200);
+    // Narrow enough that label, list and time option fit side by side at the minimum width.
+    ComboBox_Substance->setMinimumWidth(150);
     substanceRow->addWidget(new QLabel(QStringLiteral("Substance selection")));
     substanceRow->addWidget(ComboBox_Substance);
     RadioGroup_Hour = RadioGroup(
