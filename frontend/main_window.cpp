@@ -308,7 +308,11 @@ QWidget* TMainForm::BuildLeftColumn() {
     ThresholdsGrid->setColumnWidth(1, 153);
     ThresholdsGrid->verticalHeader()->setDefaultSectionSize(18);
     ThresholdsGrid->setMinimumHeight(120);
-    thresholdsLayout->addWidget(ThresholdsGrid);
+    // The grid takes the height left over; its own wish for more would make the column scroll
+    // at the window's full size.
+    ThresholdsGrid->setSizePolicy(ThresholdsGrid->sizePolicy().horizontalPolicy(),
+                                  QSizePolicy::Ignored);
+    thresholdsLayout->addWidget(ThresholdsGrid, 1);
     layout->addWidget(thresholds, 1);
 
     auto* graphics = new QGroupBox(QStringLiteral("Graphics Settings "));
