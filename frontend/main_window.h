@@ -20,6 +20,7 @@ namespace kivo::gui {
 
 class TAboutBox;
 class TAGrid;
+class TInputFileGroup;
 
 /// The main window: every analysis setting in one screen, the file actions, the input file
 /// list and the actions that run the engine and show the results.
@@ -74,6 +75,9 @@ class TMainForm : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The input file group works on the window's list, substance names and dialog set-up.
+    friend class TInputFileGroup;
+
     void FormCreate();
     void FormResize();
     void BuildActions();
@@ -99,6 +103,7 @@ class TMainForm : public QMainWindow {
     QString addFileFilter_;
     QString lastSaveDialogName_;
     TAboutBox* aboutBox_ = nullptr;
+    TInputFileGroup* inputFileGroup_ = nullptr;
 
   public:
     QAction* FileNew = nullptr;
