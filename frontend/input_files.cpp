@@ -194,9 +194,10 @@ void TInputFileGroup::AddFiles(const QStringList& chosen) {
         // list nor keeps the others out.
         const InputFormat format = DetectCommonFormat(ListedPaths() + accepted);
         if (format == InputFormat::NotRecognised) {
-            ShowPlain(&form_, kDetectionFailedMessage);
+            // The list is emptied before the message that says so.
             ClearGridCells(*form_.InputFileGrid);
             form_.MarkUnsaved();
+            ShowPlain(&form_, kDetectionFailedMessage);
             return;
         }
         ApplyInputFormat(format);
