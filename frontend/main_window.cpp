@@ -128,8 +128,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         move(screen->availableGeometry().center() - rect().center());
     }
     aboutBox_ = new TAboutBox(this);
-    inputFileGroup_ = new TInputFileGroup(*this);
     ConnectHandlers();
+    inputFileGroup_ = new TInputFileGroup(*this);
     FormCreate();
 }
 

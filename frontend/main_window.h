@@ -18,9 +18,9 @@ class QToolButton;
 
 namespace kivo::gui {
 
+class TInputFileGroup;
 class TAboutBox;
 class TAGrid;
-class TInputFileGroup;
 
 /// The main window: every analysis setting in one screen, the file actions, the input file
 /// list and the actions that run the engine and show the results.
@@ -98,12 +98,12 @@ class TMainForm : public QMainWindow {
 
     EditedSettings settings_;
     QStringList substanceNames_;
+    TInputFileGroup* inputFileGroup_ = nullptr;
     QString thresholdEscapeText_;
     QString addFileDefaultExtension_;
     QString addFileFilter_;
     QString lastSaveDialogName_;
     TAboutBox* aboutBox_ = nullptr;
-    TInputFileGroup* inputFileGroup_ = nullptr;
 
   public:
     QAction* FileNew = nullptr;
