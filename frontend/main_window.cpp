@@ -29,6 +29,7 @@
 
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
+#include "frontend/input_files.h"
 #include "frontend/message_boxes.h"
 #include "frontend/number_display.h"
 #include "frontend/settings_files.h"
@@ -46,35 +47,10 @@ constexpr int kThresholdRows = 51;
 constexpr int kInputFileRows = 50;
 constexpr int kScientificDigits = 5;
 
-struct ModeItem {
-    const char* caption;
-    bool detectFormat;
-    int dataSource;
-    const char* defaultExtension;
-    const char* filter;
-    bool substanceEnabled;
-    bool hourEnabled;
-};
-
-constexpr const char* kFilterDetect =
-    "TOXSWA out file (*.out)|*.out|TOXSWA cwa file (*.cwa)|*.cwa|TOXSWA con files "
-    "(*.con)|*.con|All files (*.*)|*.*";
-constexpr const char* kFilterOut = "TOXSWA concentration file (*.out)|*.out|All files (*.*)|*.*";
 constexpr const char* kFilterOut443 =
     "TOXSWA 4.4.3 concentration file (*.out)|*.out|All files (*.*)|*.*";
 constexpr const char* kFilterOut553 =
     "TOXSWA 5.5.3 concentration file (*.out)|*.out|All files (*.*)|*.*";
-constexpr const char* kFilterCwa = "TOXSWA concentration file (*.cwa)|*.cwa|All files (*.*)|*.*";
-constexpr const char* kFilterCon = "Concentration file (*.con)|*.con|All files (*.*)|*.*";
-
-constexpr ModeItem kModeItems[] = {
-    {"Detect TOXSWA version automatically", true, 3, "*", kFilterDetect, false, false},
-    {"Analyse TOXSWA 5.5.3 *.out files", false, 3, "out", kFilterOut, true, false},
-    {"Analyse TOXSWA 4.4.3 *.out files", false, 2, "out", kFilterOut, true, true},
-    {"Analyse TOXSWA *.cwa files", false, 0, "cwa", kFilterCwa, false, false},
-    {"Analyse user defined files/KIVO concentration files", false, 1, "con", kFilterCon, false,
-     false},
-};
 
 // True when the focus moved to another control of the window, not to another window or a
 // pop-up.
@@ -173,6 +149,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     PlaceOnScreen();
     aboutBox_ = new TAboutBox(this);
     ConnectHandlers();
+    inputFileGroup_ = new TInputFileGroup(*this);
     FormCreate();
 }
 
@@ -367,8 +344,7 @@ QWidget* TMainForm::BuildRightArea() {
     auto* filesLayout = new QVBoxLayout(files);
     ComboBox_ModeSelect = new QComboBox;
     ComboBox_ModeSelect->setObjectName(QStringLiteral("ComboBox_ModeSelect"));
-    for (const ModeItem& item : kModeItems)
-        ComboBox_ModeSelect->addItem(QString::fromLatin1(item.caption));
+    ComboBox_ModeSelect->addItems(ModeCaptions());
     filesLayout->addWidget(ComboBox_ModeSelect);
     filesLayout->addWidget(NoteLabel(
         QStringLiteral("Highest concentrations are observed in the last segment (i.e. pond: "
@@ -862,20 +838,7 @@ void TMainForm::OutputDirSpeedClick() {
 }
 
 void TMainForm::ComboBox_ModeSelectChange() {
-    const ModeItem& item = kModeItems[std::clamp(ComboBox_ModeSelect->currentIndex(), 0, 4)];
-    settings_.detectFormat = item.detectFormat;
-    settings_.dataSource = item.dataSource;
-    addFileDefaultExtension_ = QString::fromLatin1(item.defaultExtension);
-    addFileFilter_ = QString::fromLatin1(item.filter);
-    SetInputGridColumnCount(item.dataSource == 1 ? 1 : 2);
-    ComboBox_Substance->setEnabled(item.substanceEnabled);
-    RadioGroup_Hour->setEnabled(item.hourEnabled);
-    if (item.dataSource == 2 || item.dataSource == 3) {
-        HourButtons->button(settings_.hourIndex == 1 ? 1 : 0)->setChecked(true);
-    }
-    MarkUnsaved();
-    ClearGridCells(*InputFileGrid);
-    FormResize();
+    inputFileGroup_->ComboBox_ModeSelectChange();
 }
 
 void TMainForm::AnalysisRunExecute() {

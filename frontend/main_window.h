@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace kivo::gui {
 
+class TInputFileGroup;
 class TAboutBox;
 class TAGrid;
 
@@ -95,6 +96,9 @@ class TMainForm : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The input file group works on the window's list, substance names and dialog set-up.
+    friend class TInputFileGroup;
+
     void FormCreate();
     void PlaceOnScreen();
     void FormResize();
@@ -118,6 +122,7 @@ class TMainForm : public QMainWindow {
 
     EditedSettings settings_;
     QStringList substanceNames_;
+    TInputFileGroup* inputFileGroup_ = nullptr;
     QString thresholdEscapeText_;
     QString addFileDefaultExtension_;
     QString addFileFilter_;
