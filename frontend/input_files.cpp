@@ -234,7 +234,7 @@ void TInputFileGroup::AddSelectedFiles(const QStringList& chosen, const QStringL
                 AddEntry(path, QString::number(DefaultCwaSegment(NativePath(path))));
                 break;
             case 1:
-                AddEntry(path, QStringLiteral("1"));
+                AddEntry(path, QString());  // the list of concentration files has no segment column
                 break;
             case 2:
                 AddOutFile(path, 4, QString::fromLatin1(kColumnName443));
@@ -259,7 +259,7 @@ int TInputFileGroup::AddEntry(const QString& path, const QString& segment) {
         row = grid.rowCount() - 1;
     }
     grid.setCellText(row, 0, path);
-    grid.setCellText(row, 1, segment);
+    if (grid.columnCount() > 1) grid.setCellText(row, 1, segment);
     lastAddedFile_ = path;
     return row;
 }

@@ -133,7 +133,7 @@ class InputFilesTest : public QObject {
         QVERIFY(!window.Settings().settingsSaved);
         QVERIFY(IsColumnEmpty(*window.InputFileGrid, 0));
         QCOMPARE(window.InputFileGrid->cellText(0, 0), QStringLiteral("Filename"));
-        QCOMPARE(!window.InputFileGrid->isColumnHidden(1), segmentColumn);
+        QCOMPARE(window.InputFileGrid->columnCount() == 2, segmentColumn);
         QTEST(window.ComboBox_Substance->isEnabled(), "substanceEnabled");
         QTEST(window.RadioGroup_Hour->isEnabled(), "hourEnabled");
         if (window.Settings().dataSource >= 2) QCOMPARE(window.HourButtons->checkedId(), 1);
@@ -265,11 +265,12 @@ class InputFilesTest : public QObject {
         QVERIFY(messages.shown.isEmpty());
     }
 
-    void concentrationFilesGetSegmentOne() {
+    void concentrationFilesListWithoutSegment() {
         TMainForm window;
         ChooseMode(window, Con);
         AddThroughDialog(window, {QStringLiteral("/d/a.con")});
-        QCOMPARE(ListedRows(window), QStringList{QStringLiteral("/d/a.con|1")});
+        QCOMPARE(window.InputFileGrid->columnCount(), 1);
+        QCOMPARE(ListedRows(window), QStringList{QStringLiteral("/d/a.con|")});
     }
 
     void substancesFromFirstRowFile() {
@@ -304,9 +305,9 @@ class InputFilesTest : public QObject {
         window.Settings().settingsSaved = true;
         window.DeleteToxwaFileButton->click();
         QVERIFY(!window.Settings().settingsSaved);
-        QCOMPARE(ListedRows(window), (QStringList{"/d/1.con|1", "|", "/d/3.con|1"}));
+        QCOMPARE(ListedRows(window), (QStringList{"/d/1.con|", "|", "/d/3.con|"}));
         AddThroughDialog(window, {"/d/4.con"});
-        QCOMPARE(ListedRows(window), (QStringList{"/d/1.con|1", "/d/4.con|1", "/d/3.con|1"}));
+        QCOMPARE(ListedRows(window), (QStringList{"/d/1.con|", "/d/4.con|", "/d/3.con|"}));
     }
 
     void deleteKeyDeletesSelectedRows() {
