@@ -310,10 +310,14 @@ bool ConcentrationStream::Impl::NextToken(std::string_view& token) {
     for (;;) {
         scan = TokenEnd(buffer.data(), scan, end);
         if (scan < end) break;
+        // Refill moves the token to the front of the buffer even when it adds no byte (end
+        // of input, or a 1A byte first in the new block), so the token is found through pos.
         const std::size_t scanned = scan - start;
-        if (!Refill(start)) break;
-        start = 0;
-        scan = scanned;
+        pos = start;
+        const bool added = Refill(start);
+        start = pos;
+        scan = start + scanned;
+        if (!added) break;
     }
     pos = scan;
     token = std::string_view(buffer.data() + start, scan - start);
