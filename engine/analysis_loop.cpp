@@ -9,6 +9,7 @@
 #include "common/code_tables.h"
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
+#include "common/number_formats.h"
 #include "common/text_file_writer.h"
 #include "engine/console.h"
 #include "engine/event_summary.h"
@@ -77,6 +78,16 @@ void FeedRowToEvents(SeriesAnalysis& analysis, const std::vector<double>& thresh
     }
 }
 
+// Ends the run at a row whose t lies before the t of the row before it (equal t is allowed):
+// durations and intervals would come out negative.
+void RefuseBackwardStep(const ConcentrationStream& in, const TSampleHistory& history,
+                        const TTimeConcentration& current) {
+    if (!history.previous.present || !(current.t < history.previous.t)) return;
+    ReportFatalError("Error while reading file \"" + in.DisplayName() + "\"! Line " +
+                     std::to_string(in.LineNumber()) + ": t " + General15(current.t) +
+                     " is below t " + General15(history.previous.t) + " of the row before.");
+}
+
 void ReadSeries(const EngineState& state, std::size_t series, const std::string& openPath,
                 SeriesAnalysis& analysis) {
     const std::string& seriesName = state.ConcentrationFiles[series];
@@ -90,6 +101,7 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
     while (!in.Failed()) {
         const int rowResult = ReadConcentrationRow(in, token, current);
         if (rowResult == kCommentSkipped) continue;
+        if (rowResult == kRowRead) RefuseBackwardStep(in, history, current);
         FeedRowToEvents(analysis, thresholdLevels, current, history, rowResult);
         history.Push(current);
         if (rowResult != kRowRead) break;
