@@ -14,6 +14,7 @@
 #include "engine/console.h"
 #include "engine/event_summary.h"
 #include "engine/events.h"
+#include "engine/input_protection.h"
 #include "engine/moving_windows.h"
 
 namespace kivo {
@@ -111,8 +112,10 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
 }
 
 template <typename WriteTable>
-void WriteResultTable(const std::string& fileName, std::string& listEntry, WriteTable write) {
+void WriteResultTable(const EngineState& state, const std::string& fileName, std::string& listEntry,
+                      WriteTable write) {
     listEntry = fileName;
+    RefuseToOverwriteInput(state, fileName);
     TextFileWriter out;
     if (out.Open(fileName)) write(out);
     if (!out.Close()) ReportFatalError("Error while saving file '" + FileNamePart(fileName) + "'!");
@@ -121,14 +124,14 @@ void WriteResultTable(const std::string& fileName, std::string& listEntry, Write
 void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& analysis) {
     const std::string base = ResultFileBase(state.ConcentrationFiles[series]);
     const AnalysisSettings& settings = state.settings;
-    WriteResultTable(base + "_events.txt", state.EventsFiles[series], [&](TextFileWriter& out) {
-        WriteEventsTable(out, settings, analysis.thresholds);
-    });
     WriteResultTable(
-        base + "_event summary.txt", state.EventSummaryFiles[series],
+        state, base + "_events.txt", state.EventsFiles[series],
+        [&](TextFileWriter& out) { WriteEventsTable(out, settings, analysis.thresholds); });
+    WriteResultTable(
+        state, base + "_event summary.txt", state.EventSummaryFiles[series],
         [&](TextFileWriter& out) { WriteEventSummary(out, settings, analysis.thresholds); });
     WriteResultTable(
-        base + "_moving window summary.txt", state.MovingWindowFiles[series],
+        state, base + "_moving window summary.txt", state.MovingWindowFiles[series],
         [&](TextFileWriter& out) { WriteMovingWindowSummary(out, settings, analysis.windows); });
 }
 

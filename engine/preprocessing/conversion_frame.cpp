@@ -10,6 +10,7 @@
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
 #include "engine/console.h"
+#include "engine/input_protection.h"
 
 namespace kivo {
 namespace {
@@ -36,6 +37,7 @@ void ConvertEntry(EngineState& state, const TInputFileAndSegment& entry,
     const std::string outputName = ConcentrationFileName(entry.fileName, entry.segment);
     const std::string inputPath = ResolveSettingsPath(state, entry.fileName);
 
+    RefuseToOverwriteInput(state, outputName);
     TextFileWriter out;
     out.Open(outputName);
     state.ConcentrationFiles.push_back(outputName);
