@@ -105,6 +105,11 @@ std::vector<MalformedCase> Cases() {
          1,
          Report("- Input file name in line 7 holds a byte that no file name can hold\n"
                 "- No input files defined!\n")},
+        {"NUL byte in the output directory",
+         ConcSettings("OUTPUT_DIRECTORY: out\0x\r\n"s),
+         {{"s.con", series}},
+         1,
+         Report("- Output directory name in line 8 holds a byte that no file name can hold\n")},
         {"unit factor beyond single precision",
          ConcSettings("UNIT_FACTOR: 1e39\r\n"),
          {{"s.con", series}},
