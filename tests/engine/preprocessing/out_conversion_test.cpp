@@ -201,7 +201,8 @@ TEST_F(OutConversionTest, OnlyBlanksSeparateTokensAndAreTrimmed) {
     EXPECT_EQ(Rows("tabs_seg2.con", input, 2),
               (std::vector<std::string>{"02-Jan-1980-00h00\t1.000\t2.0\t"}));
     // A tab after t joins t and date into one token: the variable name would become the date.
-    WriteFile(input, Out553Text(twoLines + "2.000\t03-Jan-1980-00h00 ConLiqWatLay_A 1.0 2.0 3.0\n"));
+    WriteFile(input,
+              Out553Text(twoLines + "2.000\t03-Jan-1980-00h00 ConLiqWatLay_A 1.0 2.0 3.0\n"));
     EXPECT_EQ(FatalMessage([&] { return ConvertOut553Files(state); }),
               "Error while reading file \"" + input +
                   "\"! Line 15: invalid date/time \"ConLiqWatLay_A\".");
