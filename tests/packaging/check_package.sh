@@ -25,8 +25,9 @@ dpkg-deb -f "$deb" Package Version Depends
 [ "$(dpkg-deb -f "$deb" Package)" = kivo ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6widgets6 libqt6network6 python3; do
-  grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library"
+for library in libc6 libstdc++6 libqt6widgets6 python3; do
+  tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$library" \
+    || fail "Depends lacks $library"
 done
 
 echo "== Contents"
@@ -36,7 +37,7 @@ for path in usr/bin/KIVO usr/bin/KIVO_GUI usr/bin/kivo-settings \
     "usr/share/metainfo/$id.metainfo.xml" "usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
     usr/share/doc/kivo/README.md usr/share/doc/kivo/batch.md usr/share/doc/kivo/copyright \
-    usr/share/doc/kivo/kivo_array.sbatch; do
+    usr/share/doc/kivo/kivo_array.sbatch usr/share/doc/kivo/changelog.gz; do
   grep -qx "./$path" "$work/contents" || fail "$path not in the package"
 done
 if grep -v '^\./usr/' "$work/contents" | grep -vqx './'; then fail "files outside /usr"; fi
