@@ -4,6 +4,7 @@
 #include "frontend/command_line.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
+#include "frontend/viewer/kivo_logo.h"
 #include "frontend/viewer/splash_screen.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     if (commandLine.action != GuiCommandLine::Action::Start) {
         return kivo::gui::FinishCommandLine(commandLine);
     }
+    QApplication::setWindowIcon(kivo::gui::KivoApplicationIcon());
     kivo::gui::TSplashScreenBox* splash = kivo::gui::ShowSplashScreen();
     QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
     kivo::gui::TMainForm mainForm;

@@ -7,7 +7,7 @@ echo "Package:      $deb ($(stat -c %s "$deb") bytes, installed $(dpkg-deb -f "$
 echo "Depends:      $(dpkg-deb -f "$deb" Depends)"
 if command -v lintian >/dev/null; then
   echo "lintian:"
-  lintian --no-tag-display-limit "$deb" | sed 's/^/  /' || true
+  lintian --tag-display-limit 0 "$deb" | sed 's/^/  /' || true
 else
   echo "lintian:      not installed"
 fi

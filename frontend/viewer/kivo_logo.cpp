@@ -69,4 +69,17 @@ void PaintKivoIcon(QPainter& painter, int side) {
     painter.restore();
 }
 
+QIcon KivoApplicationIcon() {
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        PaintKivoIcon(painter, side);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 }  // namespace kivo::gui

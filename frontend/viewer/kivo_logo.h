@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 
@@ -20,5 +21,8 @@ QPixmap DrawKivoLogo();
 /// Paints the application icon into a square of `side` pixels: the logo, scaled to the
 /// square's width, on a white rounded square.
 void PaintKivoIcon(QPainter& painter, int side);
+
+/// The application icon in the usual sizes, for the program's windows.
+QIcon KivoApplicationIcon();
 
 }  // namespace kivo::gui
