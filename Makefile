@@ -59,10 +59,14 @@ screenshots: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/frontend/kivo_screenshots $(BUILD_DIR)/screenshots
 
 # The Debian package kivo_<version>_<arch>.deb from a Release tree of its own, with no
-# build paths in the programs; then what dpkg computed and what lintian says about it.
+# build paths in the programs and Debian's hardening flags; then what dpkg computed and
+# what lintian says about it.
+PACKAGE_CXXFLAGS := -ffile-prefix-map=$(CURDIR)/= -D_FORTIFY_SOURCE=2 -fstack-protector-strong
+PACKAGE_LDFLAGS  := -Wl,-z,relro -Wl,-z,now
 package: deps
 	@cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF \
-	  "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$(CURDIR)/=" >/dev/null
+	  "-DCMAKE_CXX_FLAGS=$(PACKAGE_CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(PACKAGE_LDFLAGS)" \
+	  >/dev/null
 	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	@rm -f $(PACKAGE_DIR)/kivo_*.deb
 	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
