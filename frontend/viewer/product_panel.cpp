@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "frontend/viewer/kivo_logo.h"
+#include "kivo_version.h"
 
 namespace kivo::gui {
 namespace {
@@ -67,7 +68,7 @@ QFrame* BuildProductPanel(QWidget* parent, QSize size) {
     productFont.setPixelSize(16);
     productFont.setBold(true);
     product->setFont(productFont);
-    AddLabel(panel, QStringLiteral("VersionLabel"), QStringLiteral("Version 1.2.0"),
+    AddLabel(panel, QStringLiteral("VersionLabel"), QStringLiteral("Version " KIVO_VERSION),
              {textLeft, 46, textWidth, 16});
 
     auto* line = new QFrame(panel);
