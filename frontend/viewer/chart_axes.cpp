@@ -33,7 +33,9 @@ QString ExponentLabelText(double value, const QLocale& locale) {
 QString GroupedLabelText(double value, const QLocale& locale) {
     if (!std::isfinite(value)) return QString::number(value);
     const double rounded = std::round(value * 1000.0) / 1000.0;
-    QString text = locale.toString(rounded == 0.0 ? 0.0 : rounded, 'f', 3);
+    QLocale grouping = locale;
+    grouping.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    QString text = grouping.toString(rounded == 0.0 ? 0.0 : rounded, 'f', 3);
     const QString point = locale.decimalPoint();
     const qsizetype pointAt = text.lastIndexOf(point);
     if (pointAt >= 0) {

@@ -195,7 +195,7 @@ void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSetti
     tabs.push_back(std::move(tab));
     for (QComboBox* selector : selectors) {
         selector->setProperty("tag", index);
-        QObject::connect(selector, &QComboBox::activated, selector,
+        QObject::connect(selector, &QComboBox::currentIndexChanged, selector,
                          [&tabs, selector](int) { UpdateHistogram(tabs, selector); });
     }
     UpdateHistogram(tabs, selectors[0]);
