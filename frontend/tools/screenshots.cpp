@@ -52,6 +52,9 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
         std::fprintf(stderr, "Cannot read the example run %s\n", qPrintable(settingsPath));
         return false;
     }
+    // The main window names the two fixed units itself; the file names only a custom one.
+    if (settings.unitId == 0) settings.unitName = QStringLiteral("mg/L");
+    if (settings.unitId == 1) settings.unitName = QStringLiteral("µg/L");
     const EditedInputFile& input = settings.inputFiles.front();
     const QString base = settings.outputDirectory + QLatin1Char('/') +
                          QString::fromStdString(kivo::StripLastExtension(

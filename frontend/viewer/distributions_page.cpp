@@ -30,13 +30,15 @@ QFont ArialFont(int pixels, bool bold = false) {
     return font;
 }
 
-QComboBox* AddSelector(QWidget* panel, const QString& label, int labelLeft, int left) {
-    auto* caption = new QLabel(label, panel);
+/// A caption and a drop-down list at the given places (145 x 21 pixels), moved right or
+/// widened only where the font would otherwise cut their text; returns the list's right edge.
+int PlaceSelector(QWidget* panel, QLabel* caption, QComboBox* selector, int labelLeft, int left) {
+    caption->setParent(panel);
     caption->move(labelLeft, 8);
     caption->adjustSize();
-    auto* selector = new QComboBox(panel);
-    selector->setGeometry(left, 5, 145, 21);
-    return selector;
+    const int x = std::max(left, caption->geometry().right() + 6);
+    selector->setGeometry(x, 5, std::max(145, selector->sizeHint().width()), 21);
+    return selector->geometry().right();
 }
 
 void SetUpAxis(QCPAxis* axis) {
@@ -168,13 +170,18 @@ void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSetti
     auto* panel = new QWidget(page);
     panel->setFixedHeight(kPanelHeight);
     layout->addWidget(panel);
-    tab->thresholdSelector = AddSelector(panel, QStringLiteral("Select threshold level:"), 8, 120);
+    tab->thresholdSelector = new QComboBox(panel);
     tab->thresholdSelector->setObjectName(QStringLiteral("ThresholdSelector"));
     for (double level : settings.thresholdLevels)
         tab->thresholdSelector->addItem(ThresholdItemText(level));
-    tab->parameterSelector = AddSelector(panel, QStringLiteral("Show distribution of:"), 280, 384);
+    tab->parameterSelector = new QComboBox(panel);
     tab->parameterSelector->setObjectName(QStringLiteral("ParameterSelector"));
     tab->parameterSelector->addItems(ParameterNames());
+    const int thresholdRight =
+        PlaceSelector(panel, new QLabel(QStringLiteral("Select threshold level:")),
+                      tab->thresholdSelector, 8, 120);
+    PlaceSelector(panel, new QLabel(QStringLiteral("Show distribution of:")),
+                  tab->parameterSelector, std::max(280, thresholdRight + 15), 384);
     QWidget::setTabOrder(tab->thresholdSelector, tab->parameterSelector);
 
     auto* body = new QHBoxLayout;

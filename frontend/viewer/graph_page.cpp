@@ -143,13 +143,19 @@ void AddButtons(QWidget* panel, QWidget* page) {
 /// dates on the time axis and a logarithmic concentration axis.
 void AddViewOptions(QWidget* panel, TGraphChart* chart, const std::vector<double>& thresholds,
                     bool hasPoints) {
+    // Placed one after the other at their natural width, right of the Reset button.
+    int left = 192;
+    const auto place = [&left](QWidget* control, int top, int gap) {
+        control->setGeometry(left, top, control->sizeHint().width(), 21);
+        left += control->width() + gap;
+    };
     auto* shade = new QCheckBox(QStringLiteral("Shade events above"), panel);
     shade->setObjectName(QStringLiteral("ShadeEventsCheck"));
-    shade->setGeometry(192, 6, 130, 21);
+    place(shade, 6, 2);
     auto* level = new QComboBox(panel);
     level->setObjectName(QStringLiteral("ShadeLevelSelector"));
-    level->setGeometry(322, 5, 100, 21);
     for (double threshold : thresholds) level->addItem(ThresholdItemText(threshold));
+    place(level, 5, 18);
     shade->setEnabled(!thresholds.empty() && hasPoints);
     level->setEnabled(shade->isEnabled());
     const auto applyShading = [chart, shade, level]() {
@@ -160,14 +166,14 @@ void AddViewOptions(QWidget* panel, TGraphChart* chart, const std::vector<double
 
     auto* calendar = new QCheckBox(QStringLiteral("Calendar dates"), panel);
     calendar->setObjectName(QStringLiteral("CalendarDatesCheck"));
-    calendar->setGeometry(440, 6, 115, 21);
+    place(calendar, 6, 18);
     calendar->setEnabled(hasPoints);
     QObject::connect(calendar, &QCheckBox::toggled, chart,
                      [chart](bool on) { chart->showCalendarDates(on); });
 
     auto* logScale = new QCheckBox(QStringLiteral("Log scale"), panel);
     logScale->setObjectName(QStringLiteral("LogScaleCheck"));
-    logScale->setGeometry(565, 6, 90, 21);
+    place(logScale, 6, 0);
     QObject::connect(logScale, &QCheckBox::toggled, chart,
                      [chart](bool on) { chart->useLogScale(on); });
 }
