@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+
+#include "frontend/viewer/scientific_text.h"
 
 namespace kivo::gui {
 namespace {
@@ -15,17 +16,15 @@ constexpr double kSecondsPerDay = 86400.0;
 
 }  // namespace
 
-QString ExponentLabelText(double value, const QLocale& locale) {
+QString ExponentLabelText(double value, const QLocale& locale, bool zeroRule) {
     if (!std::isfinite(value)) return QString::number(value);
-    if (std::fabs(value) < 1e-10)
+    if (zeroRule && std::fabs(value) < 1e-10)
         return QStringLiteral("0") + locale.decimalPoint() + QStringLiteral("00E-0");
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.2E", value);
-    // buffer holds e.g. "-1.50E-05": mantissa, "E", sign, at least two exponent digits.
-    const char* e = std::strchr(buffer, 'E');
-    const QString mantissa = QString::fromLatin1(buffer, static_cast<qsizetype>(e - buffer))
-                                 .replace(QLatin1Char('.'), locale.decimalPoint());
-    const int exponent = std::atoi(e + 1);
+    const std::string text = ScientificC(value, 2);  // e.g. "-1.50e-05"
+    const std::size_t e = text.find('e');
+    const QString mantissa =
+        QString::fromStdString(text.substr(0, e)).replace(QLatin1Char('.'), locale.decimalPoint());
+    const int exponent = std::atoi(text.c_str() + e + 1);
     return mantissa + (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
            QString::number(std::abs(exponent));
 }
@@ -50,7 +49,7 @@ QString ExponentTicker::getTickLabel(double tick, const QLocale& locale, QChar, 
 }
 
 QString ExponentLogTicker::getTickLabel(double tick, const QLocale& locale, QChar, int) {
-    return ExponentLabelText(tick, locale);
+    return ExponentLabelText(tick, locale, false);
 }
 
 QString GroupedTicker::getTickLabel(double tick, const QLocale& locale, QChar, int) {

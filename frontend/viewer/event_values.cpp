@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "frontend/number_display.h"
+#include "frontend/viewer/scientific_text.h"
 
 namespace kivo::gui {
 namespace {
@@ -57,15 +57,11 @@ EventValues SelectEventValues(int rowCount, const CellText& cell, double thresho
 }
 
 QString ThresholdItemText(double threshold) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.3e", threshold);
-    return QString::fromLatin1(buffer);
+    return QString::fromStdString(ScientificC(threshold, 3));
 }
 
 QString ValueListText(double value) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.3E", value);
-    return QString::fromLatin1(buffer);
+    return QString::fromStdString(ScientificC(value, 3)).toUpper();
 }
 
 QString ValueListHeading(int parameter, const QString& unitName, float unitFactor) {

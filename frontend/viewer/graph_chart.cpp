@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/viewer/chart_axes.h"
@@ -11,6 +12,7 @@ namespace kivo::gui {
 namespace {
 
 constexpr int kDragThreshold = 3;
+constexpr double kLogFloor = 1e-10;
 const QString kShadingLayer = QStringLiteral("shading");
 
 }  // namespace
@@ -61,10 +63,10 @@ void TGraphChart::showCalendarDates(bool on) {
 }
 
 double TGraphChart::resetYLow() const {
-    if (yAxis->scaleType() == QCPAxis::stLogarithmic && bounds.yLow <= 0.0) {
-        return smallestPositive > 0.0 ? smallestPositive : 1e-10;
-    }
-    return bounds.yLow;
+    if (yAxis->scaleType() != QCPAxis::stLogarithmic) return bounds.yLow;
+    // Labels read values below 1e-10 as zero, so a log axis ends there.
+    const double lower = bounds.yLow > 0.0 ? bounds.yLow : smallestPositive;
+    return std::max(lower, kLogFloor);
 }
 
 void TGraphChart::useLogScale(bool on) {

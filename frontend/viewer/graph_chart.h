@@ -45,7 +45,7 @@ class TGraphChart : public QCustomPlot {
     /// Switches the concentration axis between linear and logarithmic scale.
     void useLogScale(bool on);
     /// Lower end of the concentration axis after Reset: yLow, or on a log scale the
-    /// smallest positive value when yLow is not above zero.
+    /// smallest positive value, but not below 1e-10.
     double resetYLow() const;
 
   protected:

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <clocale>
 #include <memory>
 
 #include "frontend/edited_settings.h"
@@ -214,10 +215,15 @@ class DistributionsPageTest : public QObject {
     }
 
     void tablesReadWithPointUnderACommaLocale() {
+        // Qt switches the C library to the user's locale as well; where de_DE exists, use it.
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         DistributionsPage page({0.1});
+        page.tab().parameterSelector->setCurrentIndex(3);
         QLocale::setDefault(QLocale::c());
-        QCOMPARE(page.values().size(), 4);
+        std::setlocale(LC_ALL, "C");
+        QCOMPARE(page.tab().thresholdSelector->itemText(0), QStringLiteral("1.000e-01"));
+        QCOMPARE(page.values(), (QStringList{"2.000E-05", "4.000E-05", "1.000E-04", "3.000E-04"}));
     }
 
     void noThresholdClearsTheBarsAndKeepsTheList() {

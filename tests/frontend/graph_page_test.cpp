@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <clocale>
 #include <memory>
 
 #include "frontend/edited_settings.h"
@@ -236,7 +237,11 @@ class GraphPageTest : public QObject {
 
     void exponentLabelsUseTheRegionalSeparator() {
         const QLocale german(QLocale::German, QLocale::Germany);
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
         QCOMPARE(ExponentLabelText(0.000015, german), QStringLiteral("1,50E-5"));
+        QCOMPARE(ExponentLabelText(0.000015, QLocale::c()), QStringLiteral("1.50E-5"));
+        std::setlocale(LC_ALL, "C");
+        QCOMPARE(ExponentLabelText(1e-12, QLocale::c(), false), QStringLiteral("1.00E-12"));
         QCOMPARE(GroupedLabelText(12345.5, QLocale::c()), QStringLiteral("12,345.5"));
         QCOMPARE(GroupedLabelText(2.0, QLocale::c()), QStringLiteral("2"));
     }
