@@ -1,6 +1,7 @@
 #include "frontend/viewer/graph_series.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -53,6 +54,9 @@ GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thre
     std::vector<SpanTracker> trackers;
     for (double threshold : thresholds) trackers.push_back({threshold});
     series.spans.resize(thresholds.size());
+    // A row takes at least 30 bytes (date token, t, concentration, separators).
+    series.points.reserve(
+        static_cast<qsizetype>(std::min<qint64>(QFileInfo(path).size() / 30, 1 << 26)));
     ConcentrationStream in(QFile::encodeName(path).toStdString(), path.toStdString());
     std::string token;
     TTimeConcentration row;
