@@ -17,10 +17,12 @@ struct RoundedDigits {
 };
 
 RoundedDigits RoundToDigits(double value, int significantDigits) {
+    // to_chars, unlike printf, ignores the C library's locale, which Qt sets to the user's.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, value);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       std::chars_format::scientific, significantDigits - 1);
     RoundedDigits result;
-    const std::string text(buffer);
+    const std::string text(buffer, written.ptr);
     std::size_t pos = 0;
     if (text[pos] == '-') {
         result.negative = true;

@@ -114,25 +114,25 @@ QToolButton* AddButton(QWidget* panel, const QRect& geometry, const QString& hin
 }
 
 void AddButtons(QWidget* panel, QWidget* page) {
-    struct Spec {
+    struct ButtonEntry {
         int left;
         int width;
         ButtonPicture picture;
         const char* hint;
         void (*action)(QWidget*);
     };
-    static const Spec kButtons[] = {
+    static const ButtonEntry kButtons[] = {
         {3, 24, ButtonPicture::ScrollLeft, "Scroll left", ScrollLeftClick},
         {31, 24, ButtonPicture::ZoomIn, "Zoom in", ZoomInClick},
         {57, 24, ButtonPicture::ZoomOut, "Zoom out", ZoomOutClick},
         {85, 24, ButtonPicture::ScrollRight, "Scroll right", ScrollRightClick},
     };
-    for (const Spec& spec : kButtons) {
-        QToolButton* button =
-            AddButton(panel, QRect(spec.left, 4, spec.width, 22), QString::fromLatin1(spec.hint));
-        button->setIcon(PictureOf(spec.picture));
+    for (const ButtonEntry& entry : kButtons) {
+        QToolButton* button = AddButton(panel, QRect(entry.left, 4, entry.width, 22),
+                                        QString::fromLatin1(entry.hint));
+        button->setIcon(PictureOf(entry.picture));
         QObject::connect(button, &QToolButton::clicked, page,
-                         [page, action = spec.action]() { action(page); });
+                         [page, action = entry.action]() { action(page); });
     }
     QToolButton* reset = AddButton(panel, QRect(120, 4, 57, 22), QStringLiteral("Reset zoom"));
     reset->setText(QStringLiteral("Reset"));

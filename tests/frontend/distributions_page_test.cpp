@@ -226,6 +226,14 @@ class DistributionsPageTest : public QObject {
         QCOMPARE(page.values(), (QStringList{"2.000E-05", "4.000E-05", "1.000E-04", "3.000E-04"}));
     }
 
+    void customUnitHeadingUnderACommaLocale() {
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+        DistributionsPage page({0.1}, QStringLiteral("ng/L"), 1000000.0f);
+        page.tab().parameterSelector->setCurrentIndex(4);
+        std::setlocale(LC_ALL, "C");
+        QCOMPARE(page.tab().valuesGrid->cellText(0, 1), QStringLiteral("TWAC [ng/L; Factor: 1E6]"));
+    }
+
     void noThresholdClearsTheBarsAndKeepsTheList() {
         DistributionsPage page({});
         QCOMPARE(page.tab().series->dataCount(), 0);
