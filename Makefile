@@ -51,14 +51,16 @@ run: build
 	@./examples/run_example.sh $(BUILD_DIR)
 
 bench: deps-bench
-	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_FRONTEND=OFF \
+	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_FRONTEND=ON \
 	  -DKIVO_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target KIVO all_benchmarks
 	@./bench/run_benchmarks.sh $(RELEASE_DIR)
 
 screenshots: build
 	@cmake --build $(BUILD_DIR) --target kivo_screenshots
-	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/frontend/kivo_screenshots $(BUILD_DIR)/screenshots
+	@./examples/run_example.sh $(BUILD_DIR) >/dev/null
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/frontend/kivo_screenshots $(BUILD_DIR)/screenshots \
+	  $(BUILD_DIR)/example-run/example.kvo
 
 # The Debian package kivo_<version>_<arch>.deb from a Release tree of its own, with no
 # build paths in the programs and Debian's hardening flags; then what dpkg computed and

@@ -1,14 +1,22 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabWidget>
 #include <cstdio>
 
+#include "common/file_naming.h"
+#include "common/settings_format.h"
 #include "frontend/file_dialogs.h"
+#include "frontend/grid.h"
 #include "frontend/main_window.h"
+#include "frontend/settings_files.h"
 #include "frontend/viewer/about_box.h"
+#include "frontend/viewer/distributions_page.h"
+#include "frontend/viewer/graph_page.h"
 
 namespace {
 
@@ -68,14 +76,65 @@ bool SaveWindowWithToxswaFiles(const QDir& directory) {
     return SaveWidget(mainForm, directory, QStringLiteral("main_window_toxswa_553.png"));
 }
 
+/// The settings of a settings file as the front end holds them; false when it does not read.
+bool LoadSettings(const QString& path, kivo::gui::EditedSettings& settings) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const std::string text = file.readAll().toStdString();
+    kivo::SettingsFileValues values = kivo::SettingsStartValues(kivo::SettingsDialect::FrontEnd);
+    const std::string messages = kivo::ReadSettingsText(text, kivo::SettingsDialect::FrontEnd,
+                                                        values, kivo::gui::FrontEndFileSystem());
+    if (!messages.empty()) return false;
+    kivo::gui::TakeSettingsFileValues(values, settings);
+    return true;
+}
+
+/// The graph (events above the second threshold shaded) and the event duration histogram
+/// of the first input file of an engine run, each in a tab of its own.
+bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
+    using namespace kivo::gui;
+    EditedSettings settings;
+    if (!LoadSettings(settingsPath, settings) || settings.inputFiles.empty()) {
+        std::fprintf(stderr, "Cannot read the example run %s\n", qPrintable(settingsPath));
+        return false;
+    }
+    // The main window names the two fixed units itself; the file names only a custom one.
+    if (settings.unitId == 0) settings.unitName = QStringLiteral("mg/L");
+    if (settings.unitId == 1) settings.unitName = QStringLiteral("µg/L");
+    const EditedInputFile& input = settings.inputFiles.front();
+    const QString base = settings.outputDirectory + QLatin1Char('/') +
+                         QString::fromStdString(kivo::StripLastExtension(
+                             kivo::FileNamePart(input.fileName.toStdString()))) +
+                         QStringLiteral("_seg%1").arg(input.segment);
+    QTabWidget tabs;
+    tabs.resize(1100, 620);
+    auto* events = new TAGrid;
+    LoadGridFromFile(*events, base + QStringLiteral("_events.txt"), QLatin1Char('\t'));
+    tabs.addTab(events, QStringLiteral("         Events          "));
+    auto* graph = new QWidget;
+    tabs.addTab(graph, QStringLiteral("      Graphical output      "));
+    if (!BuildGraphPage(graph, settings, 0, base)) return false;
+    graph->findChild<QComboBox*>(QStringLiteral("ShadeLevelSelector"))->setCurrentIndex(1);
+    graph->findChild<QCheckBox*>(QStringLiteral("ShadeEventsCheck"))->setChecked(true);
+    auto* distributions = new QWidget;
+    tabs.addTab(distributions, QStringLiteral(" Parameter distributions "));
+    THistogramTabs histograms;
+    BuildDistributionsPage(distributions, events, settings, histograms);
+    tabs.setCurrentWidget(graph);
+    const bool graphSaved = SaveWidget(tabs, directory, QStringLiteral("graph_page.png"));
+    tabs.setCurrentWidget(distributions);
+    return SaveWidget(tabs, directory, QStringLiteral("distributions_page.png")) && graphSaved;
+}
+
 }  // namespace
 
-// Renders the windows of the front end into the directory given as the only argument.
+// Renders the windows of the front end into the directory given as the first argument; with
+// the settings file of an engine run as second argument also its graph and histogram pages.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: kivo_screenshots <directory>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Usage: kivo_screenshots <directory> [<settings file of a run>]\n");
         return 2;
     }
     const QDir directory(QString::fromLocal8Bit(argv[1]));
@@ -88,5 +147,6 @@ int main(int argc, char** argv) {
     kivo::gui::TAboutBox aboutBox;
     const bool aboutSaved = SaveWidget(aboutBox, directory, QStringLiteral("about_box.png"));
     const bool filesSaved = SaveWindowWithToxswaFiles(directory);
-    return mainSaved && aboutSaved && filesSaved ? 0 : 1;
+    const bool pagesSaved = argc < 3 || SaveResultPages(QString::fromLocal8Bit(argv[2]), directory);
+    return mainSaved && aboutSaved && filesSaved && pagesSaved ? 0 : 1;
 }

@@ -1,21 +1,240 @@
 #include "frontend/viewer/distributions_page.h"
 
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "frontend/edited_settings.h"
 #include "frontend/grid.h"
+#include "frontend/viewer/chart_axes.h"
+#include "frontend/viewer/chart_export.h"
+#include "frontend/viewer/event_values.h"
+#include "frontend/viewer/histogram_classes.h"
 
 namespace kivo::gui {
+namespace {
 
-void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& /*settings*/,
+constexpr int kPanelHeight = 33;
+constexpr int kChartPanelWidth = 650;
+constexpr int kInnerBorder = 5;
+
+QFont ArialFont(int pixels, bool bold = false) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+/// A caption and a drop-down list at the given places (145 x 21 pixels), moved right or
+/// widened only where the font would otherwise cut their text; returns the list's right edge.
+int PlaceSelector(QWidget* panel, QLabel* caption, QComboBox* selector, int labelLeft, int left) {
+    caption->setParent(panel);
+    caption->move(labelLeft, 8);
+    caption->adjustSize();
+    const int x = std::max(left, caption->geometry().right() + 6);
+    selector->setGeometry(x, 5, std::max(145, selector->sizeHint().width()), 21);
+    return selector->geometry().right();
+}
+
+void SetUpAxis(QCPAxis* axis) {
+    axis->setBasePen(QPen(Qt::black, 1));
+    axis->setTickPen(QPen(Qt::black));
+    axis->setSubTickPen(QPen(Qt::black));
+    axis->grid()->setVisible(false);
+    axis->setLabelFont(ArialFont(11));
+    axis->setLabelColor(Qt::black);
+}
+
+QCustomPlot* CreateHistogramChart(QWidget* parent, TMyHistogramTab& tab) {
+    auto* chart = new QCustomPlot(parent);
+    chart->setLocale(QLocale());
+    chart->setBackground(Qt::white);
+    chart->legend->setVisible(false);
+    chart->axisRect()->setupFullAxesBox(false);
+    SetUpAxis(chart->xAxis);
+    chart->xAxis->setSubTickLength(0, 0);
+    chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new GroupedTicker));
+    SetUpAxis(chart->yAxis);
+    chart->yAxis->setLabel(QStringLiteral("N"));
+    chart->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new WholeNumberTicker));
+    for (QCPAxis* axis : {chart->xAxis2, chart->yAxis2}) {
+        axis->setBasePen(QPen(Qt::black, 1));
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+    tab.title = new QCPTextElement(chart, QString(), ArialFont(13, true));
+    tab.title->setTextColor(Qt::black);
+    chart->plotLayout()->insertRow(0);
+    chart->plotLayout()->addElement(0, 0, tab.title);
+    QFont footFont = chart->font();
+    footFont.setPixelSize(11);
+    footFont.setBold(false);
+    tab.foot = new QCPTextElement(chart, QString(), footFont);
+    tab.foot->setTextColor(Qt::black);
+    chart->plotLayout()->addElement(2, 0, tab.foot);
+    tab.series = new QCPBars(chart->xAxis, chart->yAxis);
+    tab.series->setPen(QPen(Qt::black, 1));
+    tab.series->setBrush(QBrush(Qt::black, Qt::FDiagPattern));
+    tab.series->setWidthType(QCPBars::wtPlotCoords);
+    chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu* menu = CreateChartMenu(*chart);
+    QObject::connect(chart, &QWidget::customContextMenuRequested, menu,
+                     [chart, menu](const QPoint& at) { menu->popup(chart->mapToGlobal(at)); });
+    return chart;
+}
+
+TAGrid* CreateValuesGrid(QWidget* parent) {
+    auto* grid = new TAGrid(parent);
+    grid->setColumnCount(2);
+    grid->setRowCount(2);
+    grid->setFixedRowCount(1);
+    grid->setFixedColCount(1);
+    grid->setColumnWidth(0, 40);
+    grid->setColumnWidth(1, 112);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return grid;
+}
+
+QWidget* BorderedPanel(QWidget* parent, QWidget*& content, QWidget* child) {
+    auto* panel = new QWidget(parent);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(kInnerBorder, kInnerBorder, kInnerBorder, kInnerBorder);
+    child->setParent(panel);
+    layout->addWidget(child);
+    content = child;
+    return panel;
+}
+
+void ShowNoData(TAGrid& grid, const QString& parameterText) {
+    grid.setRowCount(2);
+    grid.setFixedRowCount(1);
+    grid.setCellText(0, 1, parameterText);
+    grid.setCellText(1, 0, QString());
+    grid.setCellText(1, 1, QStringLiteral("No data found."));
+}
+
+void FillValueList(TMyHistogramTab& tab, const EventValues& collected, int parameter) {
+    TAGrid& grid = *tab.valuesGrid;
+    const int n = static_cast<int>(collected.values.size());
+    grid.setRowCount(n + 1);
+    grid.setFixedRowCount(1);
+    grid.setCellText(0, 1, ValueListHeading(parameter, tab.unitName, tab.unitFactor));
+    for (int i = 0; i < n; ++i) {
+        grid.setCellText(i + 1, 0, QString::number(i + 1));
+        grid.setCellText(i + 1, 1, ValueListText(collected.values[static_cast<std::size_t>(i)]));
+    }
+    const QFontMetrics metrics(grid.font());
+    int widest = 0;
+    for (int row = 0; row <= n; ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(grid.cellText(row, 1)));
+    }
+    grid.setColumnWidth(1, widest + 8);
+}
+
+void ShowBars(TMyHistogramTab& tab, const HistogramClasses& classes) {
+    QVector<double> centers;
+    QVector<double> counts;
+    int highest = 0;
+    for (const THistogramBar& bar : classes.bars) {
+        centers << bar.center;
+        counts << bar.count;
+        highest = std::max(highest, bar.count);
+    }
+    tab.series->setWidth(classes.width);
+    tab.series->setData(centers, counts, true);
+    const double lower = classes.bars.front().lower;
+    const double upper = classes.bars.back().upper;
+    tab.chart->xAxis->setRange(lower, upper > lower ? upper : lower + 1.0);
+    tab.chart->yAxis->setRange(0.0, std::max(1, highest));
+}
+
+}  // namespace
+
+void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& settings,
                             THistogramTabs& tabs) {
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("The parameter distributions are not built yet."), page));
-    layout->addStretch();
     auto tab = std::make_unique<TMyHistogramTab>();
     tab->eventsGrid = eventsGrid;
+    tab->unitName = settings.unitName;
+    tab->unitFactor = settings.unitFactor;
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* panel = new QWidget(page);
+    panel->setFixedHeight(kPanelHeight);
+    layout->addWidget(panel);
+    tab->thresholdSelector = new QComboBox(panel);
+    tab->thresholdSelector->setObjectName(QStringLiteral("ThresholdSelector"));
+    for (double level : settings.thresholdLevels)
+        tab->thresholdSelector->addItem(ThresholdItemText(level));
+    tab->parameterSelector = new QComboBox(panel);
+    tab->parameterSelector->setObjectName(QStringLiteral("ParameterSelector"));
+    tab->parameterSelector->addItems(ParameterNames());
+    const int thresholdRight =
+        PlaceSelector(panel, new QLabel(QStringLiteral("Select threshold level:")),
+                      tab->thresholdSelector, 8, 120);
+    PlaceSelector(panel, new QLabel(QStringLiteral("Show distribution of:")),
+                  tab->parameterSelector, std::max(280, thresholdRight + 15), 384);
+    QWidget::setTabOrder(tab->thresholdSelector, tab->parameterSelector);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    layout->addLayout(body, 1);
+    QWidget* chartWidget = nullptr;
+    QWidget* chartPanel = BorderedPanel(page, chartWidget, CreateHistogramChart(page, *tab));
+    tab->chart = static_cast<QCustomPlot*>(chartWidget);
+    chartPanel->setFixedWidth(kChartPanelWidth);
+    body->addWidget(chartPanel);
+    QWidget* gridWidget = nullptr;
+    body->addWidget(BorderedPanel(page, gridWidget, CreateValuesGrid(page)), 1);
+    tab->valuesGrid = static_cast<TAGrid*>(gridWidget);
+
+    const int index = static_cast<int>(tabs.size());
+    QComboBox* selectors[] = {tab->thresholdSelector, tab->parameterSelector};
     tabs.push_back(std::move(tab));
+    for (QComboBox* selector : selectors) {
+        selector->setProperty("tag", index);
+        QObject::connect(selector, &QComboBox::currentIndexChanged, selector,
+                         [&tabs, selector](int) { UpdateHistogram(tabs, selector); });
+    }
+    UpdateHistogram(tabs, selectors[0]);
+}
+
+void UpdateHistogram(THistogramTabs& tabs, QComboBox* trigger) {
+    const int index = trigger->property("tag").toInt();
+    if (index < 0 || index >= static_cast<int>(tabs.size())) return;
+    TMyHistogramTab& tab = *tabs[static_cast<std::size_t>(index)];
+    tab.series->data()->clear();
+    const QString parameterText = tab.parameterSelector->currentText();
+    const int parameter = tab.parameterSelector->currentIndex();
+    tab.foot->setText(parameterText);
+    tab.title->setText(parameterText);
+    const std::optional<double> threshold = ParseTableNumber(tab.thresholdSelector->currentText());
+    if (threshold) {
+        const TAGrid& events = *tab.eventsGrid;
+        const EventValues collected = SelectEventValues(
+            events.rowCount(),
+            [&events](int row, int column) { return events.cellText(row, column); }, *threshold,
+            parameter);
+        if (collected.values.empty()) {
+            ShowNoData(*tab.valuesGrid, parameterText);
+        } else {
+            FillValueList(tab, collected, parameter);
+            ShowBars(tab, CountIntoClasses(collected.values, collected.min, collected.max));
+            if (UsesExponentLabels(parameter)) {
+                tab.chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentTicker));
+            }
+        }
+    }
+    tab.chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 }  // namespace kivo::gui

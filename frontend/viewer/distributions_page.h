@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <vector>
 
 class QComboBox;
+class QCustomPlot;
+class QCPBars;
+class QCPTextElement;
 class QWidget;
 
 namespace kivo::gui {
@@ -15,7 +19,14 @@ class TAGrid;
 struct TMyHistogramTab {
     QComboBox* thresholdSelector = nullptr;
     QComboBox* parameterSelector = nullptr;
+    QCustomPlot* chart = nullptr;
+    TAGrid* valuesGrid = nullptr;
     TAGrid* eventsGrid = nullptr;
+    QCPBars* series = nullptr;
+    QCPTextElement* title = nullptr;  ///< the chart's title above the bars
+    QCPTextElement* foot = nullptr;   ///< the chart's foot text below the axis
+    QString unitName;                 ///< unit of the settings the page was built from
+    float unitFactor = 1.0f;
 };
 
 /// The distribution pages of one build of the result viewer, in page order.
@@ -23,6 +34,11 @@ using THistogramTabs = std::vector<std::unique_ptr<TMyHistogramTab>>;
 
 /// Builds the " Parameter distributions " page into `page` from the events grid of the same
 /// entry, appends its record to `tabs` and shows the first distribution.
-void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& settings, THistogramTabs& tabs);
+void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& settings,
+                            THistogramTabs& tabs);
+
+/// Recomputes the value list and histogram of the page whose selector `trigger` is (found by
+/// the selector's "tag" property, the record's index in `tabs`).
+void UpdateHistogram(THistogramTabs& tabs, QComboBox* trigger);
 
 }  // namespace kivo::gui

@@ -1,30 +1,278 @@
 #include "frontend/viewer/graph_page.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "frontend/edited_settings.h"
+#include "frontend/message_boxes.h"
+#include "frontend/viewer/chart_axes.h"
+#include "frontend/viewer/chart_export.h"
+#include "frontend/viewer/event_values.h"
+#include "frontend/viewer/graph_chart.h"
+#include "frontend/viewer/graph_navigation.h"
+#include "frontend/viewer/graph_series.h"
 
 namespace kivo::gui {
+namespace {
 
-QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex, const QString& resultFileBase) {
-    if (settings.dataSource == 1) return settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName;
+constexpr int kChartTag = 10;
+constexpr int kPanelHeight = 33;
+
+enum class ButtonPicture { ScrollLeft, ZoomIn, ZoomOut, ScrollRight };
+
+/// The 16 x 16 pictures of the four navigation buttons.
+QIcon PictureOf(ButtonPicture kind) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.6));
+    if (kind == ButtonPicture::ScrollLeft || kind == ButtonPicture::ScrollRight) {
+        const bool left = kind == ButtonPicture::ScrollLeft;
+        QPolygonF arrow;
+        arrow << QPointF(left ? 4 : 12, 8) << QPointF(left ? 11 : 5, 3)
+              << QPointF(left ? 11 : 5, 13);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(arrow);
+    } else {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        painter.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
+        painter.drawLine(QPointF(3.5, 6), QPointF(8.5, 6));
+        if (kind == ButtonPicture::ZoomIn) painter.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+/// The chart with marker 10 among the controls of a page, nullptr when there is none.
+TGraphChart* ChartOfPage(QWidget* page) {
+    for (TGraphChart* chart : page->findChildren<TGraphChart*>()) {
+        if (chart->property("tag").toInt() == kChartTag) return chart;
+    }
+    return nullptr;
+}
+
+/// Widens a range of zero size so that the chart can show it.
+QCPRange ShowableRange(double lower, double upper) {
+    if (upper > lower) return QCPRange(lower, upper);
+    return QCPRange(lower - 0.5, lower + 0.5);
+}
+
+void SetTimeSpan(TGraphChart& chart, AxisSpan span) {
+    chart.xAxis->setRange(span.min, span.max);
+    chart.replot(QCustomPlot::rpQueuedReplot);
+}
+
+AxisSpan TimeSpanOf(const TGraphChart& chart) {
+    return {chart.xAxis->range().lower, chart.xAxis->range().upper};
+}
+
+void ZoomInClick(QWidget* page) {
+    if (TGraphChart* chart = ChartOfPage(page)) SetTimeSpan(*chart, ZoomedIn(TimeSpanOf(*chart)));
+}
+
+void ZoomOutClick(QWidget* page) {
+    if (TGraphChart* chart = ChartOfPage(page)) {
+        SetTimeSpan(*chart, ZoomedOut(TimeSpanOf(*chart), chart->bounds.xLow, chart->bounds.xHigh));
+    }
+}
+
+void ScrollLeftClick(QWidget* page) {
+    if (TGraphChart* chart = ChartOfPage(page)) {
+        SetTimeSpan(*chart, ScrolledLeft(TimeSpanOf(*chart), chart->bounds.xLow));
+    }
+}
+
+void ScrollRightClick(QWidget* page) {
+    if (TGraphChart* chart = ChartOfPage(page)) {
+        SetTimeSpan(*chart, ScrolledRight(TimeSpanOf(*chart), chart->bounds.xHigh));
+    }
+}
+
+void ResetClick(QWidget* page) {
+    TGraphChart* chart = ChartOfPage(page);
+    if (chart == nullptr) return;
+    chart->xAxis->setRange(ShowableRange(chart->bounds.xLow, chart->bounds.xHigh));
+    chart->yAxis->setRange(ShowableRange(chart->resetYLow(), chart->bounds.yHigh));
+    chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QToolButton* AddButton(QWidget* panel, const QRect& geometry, const QString& hint) {
+    auto* button = new QToolButton(panel);
+    button->setAutoRaise(true);
+    button->setGeometry(geometry);
+    button->setToolTip(hint);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+void AddButtons(QWidget* panel, QWidget* page) {
+    struct ButtonEntry {
+        int left;
+        int width;
+        ButtonPicture picture;
+        const char* hint;
+        void (*action)(QWidget*);
+    };
+    static const ButtonEntry kButtons[] = {
+        {3, 24, ButtonPicture::ScrollLeft, "Scroll left", ScrollLeftClick},
+        {31, 24, ButtonPicture::ZoomIn, "Zoom in", ZoomInClick},
+        {57, 24, ButtonPicture::ZoomOut, "Zoom out", ZoomOutClick},
+        {85, 24, ButtonPicture::ScrollRight, "Scroll right", ScrollRightClick},
+    };
+    for (const ButtonEntry& entry : kButtons) {
+        QToolButton* button = AddButton(panel, QRect(entry.left, 4, entry.width, 22),
+                                        QString::fromLatin1(entry.hint));
+        button->setIcon(PictureOf(entry.picture));
+        QObject::connect(button, &QToolButton::clicked, page,
+                         [page, action = entry.action]() { action(page); });
+    }
+    QToolButton* reset = AddButton(panel, QRect(120, 4, 57, 22), QStringLiteral("Reset zoom"));
+    reset->setText(QStringLiteral("Reset"));
+    QObject::connect(reset, &QToolButton::clicked, page, [page]() { ResetClick(page); });
+}
+
+/// The controls beyond the five buttons: shading of the events above a threshold, calendar
+/// dates on the time axis and a logarithmic concentration axis.
+void AddViewOptions(QWidget* panel, TGraphChart* chart, const std::vector<double>& thresholds,
+                    bool hasPoints) {
+    // Placed one after the other at their natural width, right of the Reset button.
+    int left = 192;
+    const auto place = [&left](QWidget* control, int top, int gap) {
+        control->setGeometry(left, top, control->sizeHint().width(), 21);
+        left += control->width() + gap;
+    };
+    auto* shade = new QCheckBox(QStringLiteral("Shade events above"), panel);
+    shade->setObjectName(QStringLiteral("ShadeEventsCheck"));
+    place(shade, 6, 2);
+    auto* level = new QComboBox(panel);
+    level->setObjectName(QStringLiteral("ShadeLevelSelector"));
+    for (double threshold : thresholds) level->addItem(ThresholdItemText(threshold));
+    place(level, 5, 18);
+    shade->setEnabled(!thresholds.empty() && hasPoints);
+    level->setEnabled(shade->isEnabled());
+    const auto applyShading = [chart, shade, level]() {
+        chart->shadeExposure(shade->isChecked() ? level->currentIndex() : -1);
+    };
+    QObject::connect(shade, &QCheckBox::toggled, chart, applyShading);
+    QObject::connect(level, &QComboBox::currentIndexChanged, chart, applyShading);
+
+    auto* calendar = new QCheckBox(QStringLiteral("Calendar dates"), panel);
+    calendar->setObjectName(QStringLiteral("CalendarDatesCheck"));
+    place(calendar, 6, 18);
+    calendar->setEnabled(hasPoints);
+    QObject::connect(calendar, &QCheckBox::toggled, chart,
+                     [chart](bool on) { chart->showCalendarDates(on); });
+
+    auto* logScale = new QCheckBox(QStringLiteral("Log scale"), panel);
+    logScale->setObjectName(QStringLiteral("LogScaleCheck"));
+    place(logScale, 6, 0);
+    QObject::connect(logScale, &QCheckBox::toggled, chart,
+                     [chart](bool on) { chart->useLogScale(on); });
+}
+
+void SetUpAxis(QCPAxis* axis, const QString& title) {
+    axis->setBasePen(QPen(Qt::black, 1));
+    axis->setTickPen(QPen(Qt::black));
+    axis->setSubTickPen(QPen(Qt::black));
+    axis->grid()->setVisible(false);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    axis->setLabelFont(font);
+    axis->setLabel(title);
+}
+
+void SetUpChart(TGraphChart& chart, const QString& unitName) {
+    chart.setProperty("tag", kChartTag);
+    chart.setLocale(QLocale());
+    chart.setBackground(Qt::white);
+    chart.legend->setVisible(false);
+    chart.setSelectionRectMode(QCP::srmZoom);
+    chart.selectionRect()->setPen(QPen(QColor(0x80, 0x80, 0x80)));
+    chart.selectionRect()->setBrush(QColor(0xC0, 0xC0, 0xC0, 128));
+    chart.setNoAntialiasingOnDrag(true);
+    chart.axisRect()->setupFullAxesBox(false);
+    SetUpAxis(chart.yAxis, QStringLiteral("Concentration [") + unitName + QStringLiteral("]"));
+    chart.yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentTicker));
+    SetUpAxis(chart.xAxis, QStringLiteral("t [days]"));
+    for (QCPAxis* axis : {chart.xAxis2, chart.yAxis2}) {
+        axis->setVisible(true);
+        axis->setBasePen(QPen(Qt::black, 1));
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+}
+
+}  // namespace
+
+QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex,
+                          const QString& resultFileBase) {
+    if (settings.dataSource == 1)
+        return settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName;
     return resultFileBase + QStringLiteral(".con");
 }
 
-bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryIndex, const QString& resultFileBase) {
+bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryIndex,
+                    const QString& resultFileBase) {
     const QString seriesFile = SeriesFileOfEntry(settings, entryIndex, resultFileBase);
     auto* layout = new QVBoxLayout(page);
-    auto* notice = new QLabel(page);
-    layout->addWidget(notice);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* panel = new QWidget(page);
+    panel->setFixedHeight(kPanelHeight);
+    layout->addWidget(panel);
     if (!QFileInfo(seriesFile).isFile()) {
-        notice->setText(QStringLiteral("File \"%1\" not found!").arg(seriesFile));
+        auto* notice = new QLabel(QStringLiteral("File \"%1\" not found!").arg(seriesFile), panel);
+        notice->setObjectName(QStringLiteral("SeriesFileNotice"));
         notice->setStyleSheet(QStringLiteral("color: blue"));
+        notice->setGeometry(8, 0, 2000, kPanelHeight);
+        layout->addStretch();
         return false;
     }
-    notice->setText(QStringLiteral("The concentration graph is not built yet."));
+    auto* chart = new TGraphChart(page);
+    layout->addWidget(chart, 1);
+    SetUpChart(*chart, settings.unitName);
+
+    GraphSeries series = ReadGraphSeries(seriesFile, settings.thresholdLevels);
+    QCPGraph* concentration = chart->addGraph();
+    concentration->setName(QStringLiteral("Concentration"));
+    concentration->setPen(QPen(Qt::black, 1));
+    concentration->setLineStyle(QCPGraph::lsLine);
+    concentration->setScatterStyle(QCPScatterStyle::ssNone);
+    concentration->data()->set(series.points, true);
+    if (series.readError) {
+        ShowInformation(page,
+                        QStringLiteral("Error while reading file file \"%1\"!").arg(seriesFile));
+    }
+    AddButtons(panel, page);
+
+    ChartBounds& bounds = chart->bounds;
+    const bool hasPoints = !series.points.isEmpty();
+    bounds = {series.xLow, series.xHigh, series.yLow, series.yHigh};
+    for (std::size_t i = 0; i < settings.thresholdLevels.size(); ++i) {
+        const double level = settings.thresholdLevels[i];
+        QCPGraph* line = chart->addGraph();
+        line->setName(QStringLiteral("Threshold: %1").arg(i));
+        line->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DotLine));
+        line->setScatterStyle(QCPScatterStyle::ssNone);
+        line->setData({bounds.xLow, bounds.xHigh}, {level, level}, true);
+        bounds.yLow = hasPoints || i > 0 ? std::min(bounds.yLow, level) : level;
+        bounds.yHigh = hasPoints || i > 0 ? std::max(bounds.yHigh, level) : level;
+    }
+    chart->smallestPositive = series.smallestPositive;
+    chart->serialOffset = series.serialOffset;
+    chart->spans = std::move(series.spans);
+    chart->xAxis->setRange(ShowableRange(bounds.xLow, bounds.xHigh));
+    chart->yAxis->setRange(ShowableRange(0.0, std::max(0.0, bounds.yHigh)));
+    chart->setContextMenu(CreateChartMenu(*chart));
+    AddViewOptions(panel, chart, settings.thresholdLevels, hasPoints);
     return true;
 }
 

@@ -1,0 +1,143 @@
+#include "frontend/viewer/graph_chart.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/viewer/chart_axes.h"
+#include "frontend/viewer/graph_navigation.h"
+
+namespace kivo::gui {
+namespace {
+
+constexpr int kDragThreshold = 3;
+constexpr double kLogFloor = 1e-10;
+const QString kShadingLayer = QStringLiteral("shading");
+
+}  // namespace
+
+TGraphChart::TGraphChart(QWidget* parent) : QCustomPlot(parent) {
+    addLayer(kShadingLayer, layer(QStringLiteral("grid")), QCustomPlot::limAbove);
+}
+
+void TGraphChart::setContextMenu(QMenu* menu) {
+    menu_ = menu;
+}
+
+void TGraphChart::shadeExposure(int index) {
+    QCPLayer* shading = layer(kShadingLayer);
+    for (QCPLayerable* item : shading->children()) {
+        if (auto* rect = qobject_cast<QCPItemRect*>(item)) removeItem(rect);
+    }
+    shaded_ = index >= 0 && index < static_cast<int>(spans.size()) ? index : -1;
+    if (shaded_ >= 0) {
+        for (const ExposureSpan& span : spans[static_cast<std::size_t>(shaded_)]) {
+            auto* rect = new QCPItemRect(this);
+            rect->setLayer(shading);
+            rect->setSelectable(false);
+            rect->setPen(Qt::NoPen);
+            rect->setBrush(QColor(255, 170, 60, 90));
+            rect->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            rect->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            rect->topLeft->setCoords(span.start, 0.0);
+            rect->bottomRight->setCoords(span.end, 1.0);
+        }
+    }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+int TGraphChart::shadedThreshold() const {
+    return shaded_;
+}
+
+void TGraphChart::showCalendarDates(bool on) {
+    if (on) {
+        xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new CalendarTicker(serialOffset)));
+        xAxis->setLabel(QStringLiteral("Date"));
+    } else {
+        xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+        xAxis->setLabel(QStringLiteral("t [days]"));
+    }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+double TGraphChart::resetYLow() const {
+    if (yAxis->scaleType() != QCPAxis::stLogarithmic) return bounds.yLow;
+    // Labels read values below 1e-10 as zero, so a log axis ends there.
+    const double lower = bounds.yLow > 0.0 ? bounds.yLow : smallestPositive;
+    return std::max(lower, kLogFloor);
+}
+
+void TGraphChart::useLogScale(bool on) {
+    const double upper = bounds.yHigh > 0.0 ? bounds.yHigh : 1.0;
+    if (on) {
+        yAxis->setScaleType(QCPAxis::stLogarithmic);
+        yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentLogTicker));
+        yAxis->setRange(resetYLow(), upper);
+    } else {
+        yAxis->setScaleType(QCPAxis::stLinear);
+        yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentTicker));
+        yAxis->setRange(0.0, upper);
+    }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TGraphChart::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        panButton_ = event->button();
+        panStart_ = event->pos();
+        panRange_ = xAxis->range();
+        panned_ = false;
+        event->accept();
+        return;
+    }
+    QCustomPlot::mousePressEvent(event);
+}
+
+void TGraphChart::mouseMoveEvent(QMouseEvent* event) {
+    if (panButton_ != Qt::NoButton && (event->buttons() & panButton_)) {
+        const int dx = event->pos().x() - panStart_.x();
+        if (!panned_ && std::abs(dx) <= kDragThreshold) return;
+        panned_ = true;
+        const double width = std::max(1, axisRect()->width());
+        const double shift = dx / width * panRange_.size();
+        xAxis->setRange(panRange_.lower - shift, panRange_.upper - shift);
+        replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void TGraphChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::NoButton && event->button() == panButton_) {
+        panButton_ = Qt::NoButton;
+        if (!panned_ && event->button() == Qt::RightButton && menu_ != nullptr) {
+            menu_->popup(event->globalPosition().toPoint());
+        }
+        event->accept();
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
+}
+
+void TGraphChart::wheelEvent(QWheelEvent* event) {
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0.0) return;
+    const QCPRange range = xAxis->range();
+    const double at = xAxis->pixelToCoord(event->position().x());
+    const AxisSpan span = WheelZoomed({range.lower, range.upper}, at, notches);
+    xAxis->setRange(span.min, span.max);
+    replot(QCustomPlot::rpQueuedReplot);
+    event->accept();
+}
+
+void TGraphChart::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse opens the menu on release (a right drag pans); the menu key opens it here.
+    if (event->reason() != QContextMenuEvent::Mouse && menu_ != nullptr) {
+        menu_->popup(event->globalPos());
+    }
+    event->accept();
+}
+
+}  // namespace kivo::gui

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace kivo::gui {
+
+/// The visible part of the time axis.
+struct AxisSpan {
+    double min = 0.0;
+    double max = 0.0;
+};
+
+/// Zoom in: each end moves inwards by a tenth of the span (0..100 gives 10..90).
+AxisSpan ZoomedIn(AxisSpan span);
+
+/// Zoom out: each end moves outwards by a ninth of the span, but not beyond the data's
+/// first (xLow) and last (xHigh) time.
+AxisSpan ZoomedOut(AxisSpan span, double xLow, double xHigh);
+
+/// Scroll left by a twentieth of the span, stopping at the data's first time.
+AxisSpan ScrolledLeft(AxisSpan span, double xLow);
+
+/// Scroll right by a twentieth of the span, stopping at the data's last time.
+AxisSpan ScrolledRight(AxisSpan span, double xHigh);
+
+/// Mouse wheel zoom around the time `at`: each notch shrinks (positive) or widens (negative)
+/// the span by 15 %, keeping `at` at the same place.
+AxisSpan WheelZoomed(AxisSpan span, double at, double notches);
+
+}  // namespace kivo::gui

@@ -1,0 +1,269 @@
+#include "frontend/viewer/distributions_page.h"
+
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QTest>
+#include <clocale>
+#include <memory>
+
+#include "frontend/edited_settings.h"
+#include "frontend/grid.h"
+#include "frontend/viewer/chart_axes.h"
+#include "frontend/viewer/event_values.h"
+#include "frontend/viewer/histogram_classes.h"
+
+using namespace kivo::gui;
+
+namespace {
+
+/// An events table as the engine writes it: threshold, four further columns, then duration,
+/// interval, number of extrema, AUC, TWAC and TWAC-background.
+const char* const kEventsTable =
+    "Threshold\tNo.\tStart\tEnd\tMax\tDuration\tInterval\tExtrema\tAUC\tTWAC\tTWAC-background\n"
+    "1.000e-01 [ug/L]\t1\ta\tb\tc\t1.5\t-\t1\t2.0e-05\t1\t0.5\n"
+    "1.000e-01 [ug/L]\t2\ta\tb\tc\t2.25\t10.5\t2\t4.0e-05\t1\t0.5\n"
+    "1.000e-01 [ug/L]\t3\ta\tb\tc\t4.0\t20.0\t3\t1.0e-04\t1\t0.5\n"
+    "1.000e-01 [ug/L]\t4\ta\tb\tc\t7.5\t30.25\t3\t3.0e-04\t1\t0.5\n"
+    "1.000e+00 [ug/L]\t1\ta\tb\tc\t3.5\t-\t1\t1.0e-03\t2\t1.5\n"
+    "1.000e-01 [ug/L]\t5\ta\tb\tc\t99\t99\t9\t9.9\t9\t9\n";
+
+void FillGrid(TAGrid& grid, const QString& table) {
+    const QStringList lines = table.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    grid.setRowCount(static_cast<int>(lines.size()));
+    grid.setColumnCount(11);
+    for (int row = 0; row < lines.size(); ++row) {
+        const QStringList cells = lines[row].split(QLatin1Char('\t'));
+        for (int column = 0; column < cells.size(); ++column)
+            grid.setCellText(row, column, cells[column]);
+    }
+}
+
+/// One distributions page over a filled events grid.
+struct DistributionsPage {
+    QWidget page;
+    TAGrid events;
+    THistogramTabs tabs;
+
+    explicit DistributionsPage(std::vector<double> thresholds,
+                               const QString& unitName = QStringLiteral("µg/L"),
+                               float factor = 1000.0f,
+                               const QString& table = QString::fromLatin1(kEventsTable)) {
+        FillGrid(events, table);
+        EditedSettings settings;
+        settings.thresholdLevels = std::move(thresholds);
+        settings.unitName = unitName;
+        settings.unitFactor = factor;
+        BuildDistributionsPage(&page, &events, settings, tabs);
+    }
+    TMyHistogramTab& tab() { return *tabs.back(); }
+    QStringList values() {
+        QStringList texts;
+        for (int row = 1; row < tab().valuesGrid->rowCount(); ++row)
+            texts << tab().valuesGrid->cellText(row, 1);
+        return texts;
+    }
+    QList<int> counts() {
+        QList<int> result;
+        for (auto it = tab().series->data()->constBegin(); it != tab().series->data()->constEnd();
+             ++it) {
+            result << static_cast<int>(it->value);
+        }
+        return result;
+    }
+    bool exponentAxis() {
+        return dynamic_cast<ExponentTicker*>(tab().chart->xAxis->ticker().data()) != nullptr;
+    }
+};
+
+}  // namespace
+
+class DistributionsPageTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void classRule_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<QList<double>>("centers");
+        QTest::addColumn<QList<int>>("counts");
+        QTest::newRow("four durations") << QList<double>{1.5, 2.25, 4.0, 7.5} << 2.0 << 0.0
+                                        << QList<double>{1, 3, 5, 7} << QList<int>{1, 1, 1, 1};
+        QTest::newRow("single value")
+            << QList<double>{3.5} << 1.0 << 3.0 << QList<double>{3.5} << QList<int>{1};
+        QTest::newRow("whole-number extrema, top in the last class")
+            << QList<double>{1, 2, 3} << 1.0 << 1.0 << QList<double>{1.5, 2.5} << QList<int>{1, 2};
+        QTest::newRow("twelve values")
+            << QList<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << 2.0 << 0.0
+            << QList<double>{1, 3, 5, 7, 9, 11} << QList<int>{1, 2, 2, 2, 2, 3};
+        QTest::newRow("tiny values") << QList<double>{2e-11, 9e-11} << 5e-11 * 2 << 0.0
+                                     << QList<double>{5e-11} << QList<int>{2};
+        QTest::newRow("equal values")
+            << QList<double>{4.0, 4.0} << 1.0 << 4.0 << QList<double>{4.5} << QList<int>{2};
+    }
+    void classRule() {
+        QFETCH(QList<double>, values);
+        QFETCH(double, width);
+        QFETCH(double, low);
+        QFETCH(QList<double>, centers);
+        QFETCH(QList<int>, counts);
+        const std::vector<double> list(values.begin(), values.end());
+        const HistogramClasses classes =
+            CountIntoClasses(list, *std::min_element(list.begin(), list.end()),
+                             *std::max_element(list.begin(), list.end()));
+        QCOMPARE(classes.width, width);
+        QCOMPARE(classes.low, low);
+        QCOMPARE(static_cast<int>(classes.bars.size()), centers.size());
+        for (int i = 0; i < centers.size(); ++i) {
+            QCOMPARE(classes.bars[i].center, centers[i]);
+            QCOMPARE(classes.bars[i].count, counts[i]);
+            QCOMPARE(classes.bars[i].upper - classes.bars[i].lower, width);
+        }
+    }
+
+    void classWidthIsTheFirstOneTwoFiveStepNotBelowRaw_data() {
+        QTest::addColumn<double>("raw");
+        QTest::addColumn<double>("width");
+        QTest::newRow("1.5") << 1.5 << 2.0;
+        QTest::newRow("exactly 1") << 1.0 << 1.0;
+        QTest::newRow("0.3") << 0.3 << 0.5;
+        QTest::newRow("below the first step") << 3e-12 << 1e-10;
+        QTest::newRow("3000") << 3000.0 << 5000.0;
+    }
+    void classWidthIsTheFirstOneTwoFiveStepNotBelowRaw() {
+        QFETCH(double, raw);
+        QFETCH(double, width);
+        QVERIFY(qAbs(ClassWidth(raw) / width - 1.0) < 1e-12);
+        QVERIFY(ClassWidth(raw) >= raw);
+    }
+
+    void selectorsAndFirstDistribution() {
+        DistributionsPage page({0.001, 150, 0.1});
+        QCOMPARE(page.tab().thresholdSelector->itemText(0), QStringLiteral("1.000e-03"));
+        QCOMPARE(page.tab().thresholdSelector->itemText(1), QStringLiteral("1.500e+02"));
+        QCOMPARE(page.tab().parameterSelector->count(), 6);
+        QCOMPARE(page.tab().parameterSelector->itemText(5), QStringLiteral("TWAC-background"));
+        QCOMPARE(page.tab().title->text(), QStringLiteral("Event duration [days]"));
+        QCOMPARE(page.tab().foot->text(), QStringLiteral("Event duration [days]"));
+        // 0.001 has no events.
+        QCOMPARE(page.tab().valuesGrid->rowCount(), 2);
+        QCOMPARE(page.tab().valuesGrid->cellText(0, 1), QStringLiteral("Event duration [days]"));
+        QCOMPARE(page.tab().valuesGrid->cellText(1, 1), QStringLiteral("No data found."));
+        QCOMPARE(page.tab().series->dataCount(), 0);
+        QCOMPARE(page.tab().thresholdSelector->property("tag").toInt(), 0);
+    }
+
+    void firstRunOfAThresholdOnly() {
+        DistributionsPage page({0.1, 1.0});
+        QCOMPARE(page.values(), (QStringList{"1.500E+00", "2.250E+00", "4.000E+00", "7.500E+00"}));
+        QCOMPARE(page.tab().valuesGrid->cellText(4, 0), QStringLiteral("4"));
+        QCOMPARE(page.counts(), (QList<int>{1, 1, 1, 1}));
+        QCOMPARE(page.tab().series->width(), 2.0);
+        QCOMPARE(page.tab().chart->xAxis->range().lower, 0.0);
+        QCOMPARE(page.tab().chart->xAxis->range().upper, 8.0);
+        page.tab().thresholdSelector->setCurrentIndex(1);
+        QCOMPARE(page.values(), (QStringList{"3.500E+00"}));
+    }
+
+    void intervalSkipsTheDashRow() {
+        DistributionsPage page({0.1});
+        page.tab().parameterSelector->setCurrentIndex(1);
+        QCOMPARE(page.values(), (QStringList{"1.050E+01", "2.000E+01", "3.025E+01"}));
+        QCOMPARE(page.tab().title->text(), QStringLiteral("Interval [days]"));
+    }
+
+    void extremaCountTheTopValueInTheLastClass() {
+        DistributionsPage page({0.1});
+        page.tab().parameterSelector->setCurrentIndex(2);
+        QCOMPARE(page.counts(), (QList<int>{1, 0, 1, 2}));  // width 0.5 from 1 to 3
+    }
+
+    void headings_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<float>("factor");
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("mg/L") << "mg/L" << 1.0f << 3 << "AUC [mg/L]";
+        QTest::newRow("µg/L") << "µg/L" << 1000.0f << 3 << "AUC [µg/L]";
+        QTest::newRow("custom ng/L") << "ng/L" << 1000000.0f << 4 << "TWAC [ng/L; Factor: 1E6]";
+        QTest::newRow("background") << "mg/L" << 1.0f << 5 << "TWAC-background [mg/L]";
+        QTest::newRow("duration has no unit")
+            << "ng/L" << 1000000.0f << 0 << "Event duration [days]";
+    }
+    void headings() {
+        QFETCH(QString, unit);
+        QFETCH(float, factor);
+        QFETCH(int, parameter);
+        QFETCH(QString, heading);
+        DistributionsPage page({0.1}, unit, factor);
+        page.tab().parameterSelector->setCurrentIndex(parameter);
+        QCOMPARE(page.tab().valuesGrid->cellText(0, 1), heading);
+    }
+
+    void exponentAxisStaysAfterAuc() {
+        DistributionsPage page({0.1});
+        QVERIFY(!page.exponentAxis());
+        page.tab().parameterSelector->setCurrentIndex(3);
+        QVERIFY(page.exponentAxis());
+        QCOMPARE(page.values().first(), QStringLiteral("2.000E-05"));
+        page.tab().parameterSelector->setCurrentIndex(0);
+        QVERIFY(page.exponentAxis());
+        QCOMPARE(page.values().first(), QStringLiteral("1.500E+00"));
+    }
+
+    void tablesReadWithPointUnderACommaLocale() {
+        // Qt switches the C library to the user's locale as well; where de_DE exists, use it.
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        DistributionsPage page({0.1});
+        page.tab().parameterSelector->setCurrentIndex(3);
+        QLocale::setDefault(QLocale::c());
+        std::setlocale(LC_ALL, "C");
+        QCOMPARE(page.tab().thresholdSelector->itemText(0), QStringLiteral("1.000e-01"));
+        QCOMPARE(page.values(), (QStringList{"2.000E-05", "4.000E-05", "1.000E-04", "3.000E-04"}));
+    }
+
+    void customUnitHeadingUnderACommaLocale() {
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+        DistributionsPage page({0.1}, QStringLiteral("ng/L"), 1000000.0f);
+        page.tab().parameterSelector->setCurrentIndex(4);
+        std::setlocale(LC_ALL, "C");
+        QCOMPARE(page.tab().valuesGrid->cellText(0, 1), QStringLiteral("TWAC [ng/L; Factor: 1E6]"));
+    }
+
+    void noThresholdClearsTheBarsAndKeepsTheList() {
+        DistributionsPage page({});
+        QCOMPARE(page.tab().series->dataCount(), 0);
+        QCOMPARE(page.tab().title->text(), QStringLiteral("Event duration [days]"));
+        page.tab().parameterSelector->setCurrentIndex(4);
+        QCOMPARE(page.tab().title->text(), QStringLiteral("TWAC"));
+    }
+
+    void negativeThresholdFindsNoData() {
+        const QString table = QStringLiteral("head\n-1.000e-01\t1\ta\tb\tc\t2.0\t-\t1\t1\t1\t1\n");
+        DistributionsPage page({-0.1}, QStringLiteral("mg/L"), 1.0f, table);
+        QCOMPARE(page.values(), QStringList{QStringLiteral("No data found.")});
+    }
+
+    void twoPagesKeepTheirOwnRecords() {
+        DistributionsPage first({0.1});
+        TAGrid events;
+        FillGrid(events, QString::fromLatin1(kEventsTable));
+        EditedSettings settings;
+        settings.thresholdLevels = {1.0};
+        QWidget second;
+        BuildDistributionsPage(&second, &events, settings, first.tabs);
+        QCOMPARE(first.tabs.size(), std::size_t{2});
+        QCOMPARE(first.tabs[1]->parameterSelector->property("tag").toInt(), 1);
+        first.tabs[1]->parameterSelector->setCurrentIndex(2);
+        QCOMPARE(first.tabs[1]->valuesGrid->cellText(1, 1), QStringLiteral("1.000E+00"));
+        QCOMPARE(first.tabs[0]->valuesGrid->cellText(0, 1),
+                 QStringLiteral("Event duration [days]"));
+    }
+};
+
+QTEST_MAIN(DistributionsPageTest)
+#include "distributions_page_test.moc"

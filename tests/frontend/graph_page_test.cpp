@@ -1,0 +1,402 @@
+#include "frontend/viewer/graph_page.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QMenu>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <clocale>
+#include <memory>
+
+#include "frontend/edited_settings.h"
+#include "frontend/viewer/chart_axes.h"
+#include "frontend/viewer/graph_chart.h"
+#include "frontend/viewer/graph_navigation.h"
+#include "frontend_test_support.h"
+
+using namespace kivo::gui;
+using kivo::gui::test::DialogRecorder;
+using kivo::gui::test::MessageRecorder;
+using kivo::gui::test::ReadBytes;
+using kivo::gui::test::WriteBytes;
+
+namespace {
+
+/// Header lines as the engine writes them (21 comment lines), then the rows.
+QByteArray SeriesText(const QList<QPair<double, QByteArray>>& rows) {
+    QByteArray text;
+    for (int i = 0; i < 20; ++i) text += "# comment line\r\n";
+    text += "# Date/Time\t\t\tt\t\tConcentration\r\n";
+    const QDate start(1980, 1, 1);
+    for (const auto& [t, concentration] : rows) {
+        const QDate date = start.addDays(static_cast<qint64>(t));
+        text += QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toLatin1() + "-00h00\t" +
+                QByteArray::number(t) + "\t" + concentration + "\r\n";
+    }
+    return text;
+}
+
+/// Rows t = 0 to 100 with a concentration peak of 2 at t = 50 and 0.5 at both ends.
+QByteArray HundredDays() {
+    QList<QPair<double, QByteArray>> rows;
+    for (int t = 0; t <= 100; ++t) {
+        const double c = t == 50 ? 2.0 : (t > 40 && t < 60 ? 1.0 : 0.5);
+        rows.append({double(t), QByteArray::number(c)});
+    }
+    return SeriesText(rows);
+}
+
+EditedSettings ConcentrationFileSettings(const QString& file, std::vector<double> thresholds) {
+    EditedSettings settings;
+    settings.dataSource = 1;
+    settings.inputFiles = {{file, -1}};
+    settings.thresholdLevels = std::move(thresholds);
+    settings.unitName = QStringLiteral("µg/L");
+    return settings;
+}
+
+/// A page built for one concentration file.
+struct GraphPage {
+    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
+    bool built = false;
+
+    GraphPage(const QString& file, std::vector<double> thresholds) {
+        page->resize(900, 500);
+        built = BuildGraphPage(page.get(), ConcentrationFileSettings(file, std::move(thresholds)),
+                               0, QStringLiteral("/unused/base"));
+    }
+    TGraphChart* chart() const { return page->findChild<TGraphChart*>(); }
+    void click(const QString& hint) const {
+        for (QToolButton* button : page->findChildren<QToolButton*>()) {
+            if (button->toolTip() == hint) return button->click();
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + hint));
+    }
+    QCPRange time() const { return chart()->xAxis->range(); }
+};
+
+}  // namespace
+
+class GraphPageTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir_;
+    QString hundredDays_;
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale::c());
+        hundredDays_ = dir_.filePath(QStringLiteral("hundred.con"));
+        WriteBytes(hundredDays_, HundredDays());
+    }
+
+    void seriesFilePerDataSource_data() {
+        QTest::addColumn<int>("dataSource");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("TOXSWA 4.4.3") << 2 << "/out/x_seg3.con";
+        QTest::newRow("TOXSWA .cwa") << 0 << "/out/x_seg3.con";
+        QTest::newRow("concentration file") << 1 << "/in/x.out";
+    }
+    void seriesFilePerDataSource() {
+        QFETCH(int, dataSource);
+        QFETCH(QString, expected);
+        EditedSettings settings;
+        settings.dataSource = dataSource;
+        settings.inputFiles = {{QStringLiteral("/in/y.out"), 1}, {QStringLiteral("/in/x.out"), 3}};
+        QCOMPARE(SeriesFileOfEntry(settings, 1, QStringLiteral("/out/x_seg3")), expected);
+    }
+
+    void missingFileShowsBlueNotice() {
+        MessageRecorder messages;
+        const QString missing = dir_.filePath(QStringLiteral("absent.con"));
+        GraphPage page(missing, {0.1});
+        QVERIFY(!page.built);
+        QVERIFY(page.chart() == nullptr);
+        QVERIFY(page.page->findChildren<QToolButton*>().isEmpty());
+        auto* notice = page.page->findChild<QLabel*>(QStringLiteral("SeriesFileNotice"));
+        QVERIFY(notice != nullptr);
+        QCOMPARE(notice->text(), QStringLiteral("File \"%1\" not found!").arg(missing));
+        QVERIFY(notice->styleSheet().contains(QStringLiteral("blue")));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void concentrationLineAndThresholds() {
+        GraphPage page(hundredDays_, {0.1, 1.0, 3.0});
+        QVERIFY(page.built);
+        TGraphChart* chart = page.chart();
+        QCOMPARE(chart->property("tag").toInt(), 10);
+        QCOMPARE(chart->graphCount(), 4);
+        QCPGraph* series = chart->graph(0);
+        QCOMPARE(series->name(), QStringLiteral("Concentration"));
+        QCOMPARE(series->pen().color(), QColor(Qt::black));
+        QCOMPARE(series->dataCount(), 101);
+        for (int i = 0; i < 3; ++i) {
+            QCPGraph* line = chart->graph(i + 1);
+            QCOMPARE(line->name(), QStringLiteral("Threshold: %1").arg(i));
+            QCOMPARE(line->pen().color(), QColor(0x80, 0x80, 0x80));
+            QCOMPARE(line->pen().style(), Qt::DotLine);
+            QCOMPARE(line->dataCount(), 2);
+            QCOMPARE(line->data()->at(0)->key, 0.0);
+            QCOMPARE(line->data()->at(1)->key, 100.0);
+        }
+        QCOMPARE(chart->graph(3)->data()->at(0)->value, 3.0);
+        QCOMPARE(chart->yAxis->label(), QStringLiteral("Concentration [µg/L]"));
+        QCOMPARE(chart->xAxis->label(), QStringLiteral("t [days]"));
+        // The time axis spans the data; the concentration axis starts at 0.
+        QCOMPARE(page.time().lower, 0.0);
+        QCOMPARE(page.time().upper, 100.0);
+        QCOMPARE(chart->yAxis->range().lower, 0.0);
+        QCOMPARE(chart->yAxis->range().upper, 3.0);
+    }
+
+    void buttonsZoomAndScroll() {
+        GraphPage page(hundredDays_, {});
+        page.click(QStringLiteral("Scroll left"));
+        QCOMPARE(page.time().lower, 0.0);
+        QCOMPARE(page.time().upper, 100.0);
+        page.click(QStringLiteral("Zoom in"));
+        QCOMPARE(page.time().lower, 10.0);
+        QCOMPARE(page.time().upper, 90.0);
+        page.click(QStringLiteral("Scroll left"));
+        QCOMPARE(page.time().lower, 6.0);
+        QCOMPARE(page.time().upper, 86.0);
+        page.click(QStringLiteral("Scroll right"));
+        page.click(QStringLiteral("Zoom out"));
+        QVERIFY(qAbs(page.time().lower - 1.1111111111111) < 1e-9);
+        QVERIFY(qAbs(page.time().upper - 98.8888888888889) < 1e-9);
+        page.click(QStringLiteral("Zoom out"));
+        QCOMPARE(page.time().lower, 0.0);
+        QCOMPARE(page.time().upper, 100.0);
+        page.click(QStringLiteral("Scroll right"));
+        QCOMPARE(page.time().upper, 100.0);
+    }
+
+    void navigationArithmetic_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("expectedMin");
+        QTest::addColumn<double>("expectedMax");
+        QTest::newRow("zoom in") << "in" << 0.0 << 100.0 << 10.0 << 90.0;
+        QTest::newRow("zoom out") << "out" << 10.0 << 90.0 << 10.0 - 80.0 / 9 << 90.0 + 80.0 / 9;
+        QTest::newRow("zoom out at the limits") << "out" << 1.0 << 99.0 << 0.0 << 100.0;
+        QTest::newRow("scroll left at the start") << "left" << 0.0 << 50.0 << 0.0 << 50.0;
+        QTest::newRow("scroll left near the start") << "left" << 1.0 << 51.0 << 0.0 << 50.0;
+        QTest::newRow("scroll right") << "right" << 10.0 << 50.0 << 12.0 << 52.0;
+        QTest::newRow("scroll right at the end") << "right" << 50.0 << 100.0 << 50.0 << 100.0;
+        QTest::newRow("wheel in around 20") << "wheel" << 0.0 << 100.0 << 3.0 << 88.0;
+    }
+    void navigationArithmetic() {
+        QFETCH(QString, step);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        AxisSpan span{min, max};
+        if (step == QLatin1String("in")) span = ZoomedIn(span);
+        if (step == QLatin1String("out")) span = ZoomedOut(span, 0.0, 100.0);
+        if (step == QLatin1String("left")) span = ScrolledLeft(span, 0.0);
+        if (step == QLatin1String("right")) span = ScrolledRight(span, 100.0);
+        if (step == QLatin1String("wheel")) span = WheelZoomed(span, 20.0, 1.0);
+        QFETCH(double, expectedMin);
+        QFETCH(double, expectedMax);
+        QVERIFY(qAbs(span.min - expectedMin) < 1e-9);
+        QVERIFY(qAbs(span.max - expectedMax) < 1e-9);
+    }
+
+    void resetShowsAllDataFromSmallestY() {
+        GraphPage page(hundredDays_, {0.8});
+        page.click(QStringLiteral("Zoom in"));
+        page.chart()->yAxis->setRange(0.7, 0.9);
+        page.click(QStringLiteral("Reset zoom"));
+        QCOMPARE(page.time().lower, 0.0);
+        QCOMPARE(page.time().upper, 100.0);
+        QCOMPARE(page.chart()->yAxis->range().lower, 0.5);
+        QCOMPARE(page.chart()->yAxis->range().upper, 2.0);
+    }
+
+    void exponentLabels_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("zero") << 0.0 << "0.00E-0";
+        QTest::newRow("below 1e-10") << -9e-11 << "0.00E-0";
+        QTest::newRow("0.000015") << 0.000015 << "1.50E-5";
+        QTest::newRow("1500") << 1500.0 << "1.50E+3";
+        QTest::newRow("1") << 1.0 << "1.00E+0";
+        QTest::newRow("negative") << -2.5e-7 << "-2.50E-7";
+        QTest::newRow("large exponent") << 1.234e123 << "1.23E+123";
+    }
+    void exponentLabels() {
+        QFETCH(double, value);
+        QFETCH(QString, label);
+        QCOMPARE(ExponentLabelText(value, QLocale::c()), label);
+    }
+
+    void exponentLabelsUseTheRegionalSeparator() {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+        QCOMPARE(ExponentLabelText(0.000015, german), QStringLiteral("1,50E-5"));
+        QCOMPARE(ExponentLabelText(0.000015, QLocale::c()), QStringLiteral("1.50E-5"));
+        std::setlocale(LC_ALL, "C");
+        QCOMPARE(ExponentLabelText(1e-12, QLocale::c(), false), QStringLiteral("1.00E-12"));
+        QCOMPARE(GroupedLabelText(12345.5, QLocale::c()), QStringLiteral("12,345.5"));
+        QCOMPARE(GroupedLabelText(2.0, QLocale::c()), QStringLiteral("2"));
+    }
+
+    void nonNumericRowStopsReading() {
+        QByteArray text = SeriesText({{0, "1.5"}, {1, "2.5"}, {2, "abc"}, {3, "4.5"}});
+        const QString file = dir_.filePath(QStringLiteral("broken.con"));
+        WriteBytes(file, text);
+        MessageRecorder messages;
+        GraphPage page(file, {1.0});
+        QVERIFY(page.built);
+        QCOMPARE(page.chart()->graph(0)->dataCount(), 2);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].kind, MessageKind::Information);
+        QCOMPARE(messages.shown[0].text,
+                 QStringLiteral("Error while reading file file \"%1\"!").arg(file));
+        // The thresholds still span the rows read.
+        QCOMPARE(page.chart()->graph(1)->data()->at(1)->key, 1.0);
+    }
+
+    void everyRowOfAUserFileIsPlotted() {
+        // Two comment lines in a row, then rows: the viewer reads every row as the engine does.
+        const QString file = dir_.filePath(QStringLiteral("user.con"));
+        WriteBytes(file,
+                   "# a\n# b\n01-Jan-1980-00h00 0 1\n02-Jan-1980-00h00 1 2\n# c\n# d\n"
+                   "03-Jan-1980-00h00 2 3\n");
+        GraphPage page(file, {});
+        QCOMPARE(page.chart()->graph(0)->dataCount(), 3);
+    }
+
+    void savedPicturesOpen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("action");
+        QTest::newRow("SVG") << "chart.svg" << 3;
+        QTest::newRow("PDF") << "chart.pdf" << 3;
+        QTest::newRow("PNG") << "chart.png" << 2;
+        QTest::newRow("BMP") << "chart.bmp" << 2;
+    }
+    void savedPicturesOpen() {
+        QFETCH(QString, name);
+        QFETCH(int, action);
+        GraphPage page(hundredDays_, {1.0});
+        auto* menu = page.chart()->findChild<QMenu*>();
+        QVERIFY(menu != nullptr);
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Copy image to clipboard"));
+        QVERIFY(actions[1]->isSeparator());
+        DialogRecorder dialogs;
+        const QString path = dir_.filePath(name);
+        dialogs.answers.append({path});
+        actions[action]->trigger();
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests[0].kind, FileDialogKind::SaveFile);
+        const QByteArray bytes = ReadBytes(path);
+        if (name.endsWith(QLatin1String(".svg"))) {
+            QCOMPARE(dialogs.requests[0].request.defaultSuffix, QStringLiteral("svg"));
+            QXmlStreamReader xml(bytes);
+            int elements = 0;
+            while (!xml.atEnd()) elements += xml.readNext() == QXmlStreamReader::StartElement;
+            QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+            QVERIFY(elements > 10);
+            QVERIFY(QSvgRenderer(bytes).isValid());
+            QVERIFY(bytes.contains("<path") || bytes.contains("<polyline"));
+        } else if (name.endsWith(QLatin1String(".pdf"))) {
+            QVERIFY(bytes.startsWith("%PDF"));
+        } else {
+            QCOMPARE(dialogs.requests[0].request.defaultSuffix, QStringLiteral("png"));
+            QImage image;
+            QVERIFY(image.loadFromData(bytes, name.endsWith(QLatin1String("png")) ? "PNG" : "BMP"));
+            QCOMPARE(image.size(), page.chart()->size());
+        }
+    }
+
+    void copyPutsAnImageOnTheClipboard() {
+        GraphPage page(hundredDays_, {});
+        page.chart()->findChild<QMenu*>()->actions()[0]->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), page.chart()->size());
+    }
+
+    void shadingMarksTheStretchesAboveTheChosenThreshold() {
+        GraphPage page(hundredDays_, {0.8, 1.5});
+        auto* shade = page.page->findChild<QCheckBox*>(QStringLiteral("ShadeEventsCheck"));
+        auto* level = page.page->findChild<QComboBox*>(QStringLiteral("ShadeLevelSelector"));
+        QCOMPARE(level->itemText(1), QStringLiteral("1.500e+00"));
+        QCOMPARE(page.chart()->itemCount(), 0);
+        shade->setChecked(true);
+        QCOMPARE(page.chart()->itemCount(), 1);
+        auto* rect = qobject_cast<QCPItemRect*>(page.chart()->item(0));
+        QCOMPARE(rect->topLeft->coords().x(), 41.0);
+        QCOMPARE(rect->bottomRight->coords().x(), 60.0);
+        level->setCurrentIndex(1);
+        rect = qobject_cast<QCPItemRect*>(page.chart()->item(0));
+        QCOMPARE(page.chart()->itemCount(), 1);
+        QCOMPARE(rect->topLeft->coords().x(), 50.0);
+        QCOMPARE(rect->bottomRight->coords().x(), 51.0);
+        shade->setChecked(false);
+        QCOMPARE(page.chart()->itemCount(), 0);
+    }
+
+    void calendarDatesAndLogScale() {
+        GraphPage page(hundredDays_, {});
+        TGraphChart* chart = page.chart();
+        page.page->findChild<QCheckBox*>(QStringLiteral("CalendarDatesCheck"))->setChecked(true);
+        QCOMPARE(chart->xAxis->label(), QStringLiteral("Date"));
+        QVector<double> ticks;
+        QVector<QString> labels;
+        chart->xAxis->ticker()->generate(QCPRange(0, 100), QLocale::c(), QLatin1Char('g'), 6, ticks,
+                                         nullptr, &labels);
+        QVERIFY(!labels.isEmpty());
+        // t = 0 is 1 January 1980; a tick's label is the date of its t.
+        const QDate first = QDate(1980, 1, 1).addDays(qRound(ticks[0]));
+        QCOMPARE(labels[0], first.toString(QStringLiteral("yyyy-MM-dd")));
+        page.page->findChild<QCheckBox*>(QStringLiteral("LogScaleCheck"))->setChecked(true);
+        QCOMPARE(chart->yAxis->scaleType(), QCPAxis::stLogarithmic);
+        QCOMPARE(chart->yAxis->range().lower, 0.5);
+        page.page->findChild<QCheckBox*>(QStringLiteral("LogScaleCheck"))->setChecked(false);
+        QCOMPARE(chart->yAxis->range().lower, 0.0);
+    }
+
+    void wheelZoomsTheTimeAxisAroundTheCursor() {
+        GraphPage page(hundredDays_, {});
+        page.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.page.get()));
+        TGraphChart* chart = page.chart();
+        chart->replot();
+        const QPointF at(chart->xAxis->coordToPixel(20.0), chart->height() / 2);
+        QWheelEvent wheel(at, chart->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart, &wheel);
+        QVERIFY(qAbs(page.time().lower - 3.0) < 0.2);
+        QVERIFY(qAbs(page.time().upper - 88.0) < 0.2);
+        QCOMPARE(chart->yAxis->range().lower, 0.0);
+    }
+
+    void rightDragPansTheTimeAxisOnly() {
+        GraphPage page(hundredDays_, {});
+        page.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.page.get()));
+        TGraphChart* chart = page.chart();
+        chart->replot();
+        const QCPRange before = chart->yAxis->range();
+        const QPoint from(chart->axisRect()->center());
+        const QPoint to = from + QPoint(chart->axisRect()->width() / 10, 40);
+        QTest::mousePress(chart, Qt::RightButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton,
+                         Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QTest::mouseRelease(chart, Qt::RightButton, Qt::NoModifier, to);
+        QVERIFY(qAbs(page.time().lower + 10.0) < 0.5);
+        QVERIFY(qAbs(page.time().upper - 90.0) < 0.5);
+        QCOMPARE(chart->yAxis->range(), before);
+        QVERIFY(!chart->findChild<QMenu*>()->isVisible());
+    }
+};
+
+QTEST_MAIN(GraphPageTest)
+#include "graph_page_test.moc"
