@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
     kivo::gui::TMainForm mainForm;
     kivo::gui::CloseSplashAfterFirstShow(splash, &mainForm);
     mainForm.show();
+    // A settings file given on the command line (file managers, desktop files) opens as Open.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
+        mainForm.OpenSettingsFile(arguments.at(1));
+    }
     try {
         return QApplication::exec();
     } catch (const std::exception& error) {

@@ -20,6 +20,8 @@ namespace kivo::gui {
 
 class TAboutBox;
 class TAGrid;
+class TNoticeListener;
+class TResultDlg;
 
 /// The main window: every analysis setting in one screen, the file actions, the input file
 /// list and the actions that run the engine and show the results.
@@ -52,6 +54,13 @@ class TMainForm : public QMainWindow {
     void FileSaveExecute();
     void FileSaveAsExecute();
     void AnalysisRunExecute();
+    /// Opens the settings file `path` as Open does once its dialog has given the path.
+    void OpenSettingsFile(const QString& path);
+    void ViewResultsExecute();
+    /// Builds the result viewer's pages and shows it modally.
+    void ShowResults();
+    /// The completion notice: View results enabled, the viewer shown unless it is already.
+    void RunFinished();
     /// Shows the About box modally.
     void ShowAboutExecute();
 
@@ -99,6 +108,7 @@ class TMainForm : public QMainWindow {
     QString addFileFilter_;
     QString lastSaveDialogName_;
     TAboutBox* aboutBox_ = nullptr;
+    TNoticeListener* noticeListener_ = nullptr;
 
   public:
     QAction* FileNew = nullptr;
@@ -109,6 +119,7 @@ class TMainForm : public QMainWindow {
     QAction* AnalysisRun = nullptr;
     QAction* ViewResults = nullptr;
     QAction* ShowAbout = nullptr;
+    TResultDlg* ResultDlg = nullptr;
 
     QComboBox* EvaluationPeriodCombo = nullptr;
     QLabel* EvaluationPeriodStartLabel = nullptr;
