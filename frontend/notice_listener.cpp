@@ -37,17 +37,17 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
 }
 
 // Removes a socket file left by a front end that ended without closing it; only a socket of
-// this user, so another user's file is never touched.
-void RemoveStaleSocket(const QString& path) {
+// this user. True when the path is free then: any other file stays untouched, and the
+// window gets no socket.
+bool FreeSocketPath(const QString& path) {
 #if !defined(_WIN32)
     const QByteArray name = QFile::encodeName(path);
     struct stat status {};
-    if (lstat(name.constData(), &status) == 0 && S_ISSOCK(status.st_mode) &&
-        status.st_uid == getuid()) {
-        unlink(name.constData());
-    }
+    if (lstat(name.constData(), &status) != 0) return true;
+    if (!S_ISSOCK(status.st_mode) || status.st_uid != getuid()) return false;
+    return unlink(name.constData()) == 0;
 #else
-    QLocalServer::removeServer(path);
+    return QLocalServer::removeServer(path);
 #endif
 }
 
@@ -72,7 +72,7 @@ void TNoticeListener::Listen(const QString& windowTitle) {
     }
     if (!windowTitle.startsWith(kTitlePrefix)) return;
     const QString path = NoticeSocketPathForTitle(windowTitle);
-    RemoveStaleSocket(path);
+    if (!FreeSocketPath(path)) return;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &TNoticeListener::AcceptConnections);
@@ -109,7 +109,7 @@ void TNoticeListener::Watch(QLocalSocket* socket) {
     };
     auto client = std::make_shared<Client>();
     auto readAvailable = [socket, client] {
-        client->received.append(socket->readAll());
+        if (socket->isOpen()) client->received.append(socket->readAll());
         if (client->received.size() > kNotice.size()) socket->abort();
     };
     auto finish = [this, socket, client, readAvailable] {
