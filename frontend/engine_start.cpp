@@ -54,8 +54,11 @@ TConsoleWindow* StartAnalysisRun(QWidget& owner, const EditedSettings& settings)
         return nullptr;
     }
     const bool converted = settings.dataSource != 1;
-    auto* console = new TConsoleWindow(
-        settings.settingsFile, static_cast<int>(settings.inputFiles.size()), converted, &owner);
+    // A window of its own, not a child of the owner: the modal result viewer blocks the owner
+    // and its children, and the console must stay usable then. It goes with the owner.
+    auto* console = new TConsoleWindow(settings.settingsFile,
+                                       static_cast<int>(settings.inputFiles.size()), converted);
+    QObject::connect(&owner, &QObject::destroyed, console, [console] { delete console; });
     console->setAttribute(Qt::WA_QuitOnClose, false);
     console->show();
     console->Start(program, settings.startDirectory);

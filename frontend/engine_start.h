@@ -23,8 +23,9 @@ void StartEngine(QProcess& process, const QString& program, const QString& setti
                  const QString& workingDirectory);
 
 /// Starts the engine on the saved settings file in the start directory, with a console
-/// window of `owner` showing the run; the error box "ERROR. 'KIVO' not found!" and nullptr
-/// when the engine is in neither the start directory nor the front end's directory.
+/// window showing the run that lives at most as long as `owner`; the error box
+/// "ERROR. 'KIVO' not found!" and nullptr when the engine is in neither the start directory
+/// nor the front end's directory.
 TConsoleWindow* StartAnalysisRun(QWidget& owner, const EditedSettings& settings);
 
 }  // namespace kivo::gui

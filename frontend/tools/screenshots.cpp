@@ -61,7 +61,10 @@ bool SaveExampleRun(const QDir& directory) {
     mainForm.Settings().startDirectory = QFileInfo(engine).absolutePath();
     mainForm.show();
     mainForm.AnalysisRunExecute();
-    auto* console = mainForm.findChild<kivo::gui::TConsoleWindow*>();
+    kivo::gui::TConsoleWindow* console = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<kivo::gui::TConsoleWindow*>(widget)) console = window;
+    }
     if (console == nullptr || !WaitFor([&] { return mainForm.ResultDlg->isVisible(); })) {
         std::fprintf(stderr, "The run from the front end did not finish\n");
         return false;

@@ -53,8 +53,18 @@ void MakeExecutable(const QString& path) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TConsoleWindow* OnlyConsole(const TMainForm& window) {
-    const QList<TConsoleWindow*> consoles = window.findChildren<TConsoleWindow*>();
+// The console windows open now.
+QList<TConsoleWindow*> Consoles() {
+    QList<TConsoleWindow*> consoles;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* console = qobject_cast<TConsoleWindow*>(widget)) consoles << console;
+    }
+    return consoles;
+}
+
+// The one console window of the run just started.
+TConsoleWindow* OnlyConsole() {
+    const QList<TConsoleWindow*> consoles = Consoles();
     return consoles.size() == 1 ? consoles.first() : nullptr;
 }
 
@@ -214,7 +224,7 @@ class EngineRunTest : public QObject {
         window.AnalysisRunExecute();
         QCOMPARE(messages.Texts().last(), QStringLiteral("ERROR. 'KIVO' not found!"));
         QCOMPARE(messages.shown.last().kind, MessageKind::Error);
-        QVERIFY(window.findChildren<TConsoleWindow*>().isEmpty());
+        QVERIFY(Consoles().isEmpty());
     }
 
     // The built engine runs from the front end: its output reaches the console window, its
@@ -225,7 +235,7 @@ class EngineRunTest : public QObject {
         const QString settingsFile = WriteSettings(QStringLiteral("end-to-end"));
         Prepare(window, settingsFile);
         window.AnalysisRunExecute();
-        TConsoleWindow* console = OnlyConsole(window);
+        TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QVERIFY(console->isVisible());
         QCOMPARE(console->windowTitle(), QStringLiteral("KIVO - end-to-end.kvo"));
@@ -270,7 +280,7 @@ class EngineRunTest : public QObject {
         Prepare(window, WriteSettings(QStringLiteral("other-title")));
         window.setWindowTitle(QStringLiteral("KIVO GUI - ") + work_.filePath("other.kvo"));
         window.AnalysisRunExecute();
-        QPointer<TConsoleWindow> console = OnlyConsole(window);
+        QPointer<TConsoleWindow> console = OnlyConsole();
         QVERIFY(console != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(
             console->OutputLines().contains(QStringLiteral("Hit any key to close.")),
@@ -293,7 +303,7 @@ class EngineRunTest : public QObject {
         const QString results = work_.filePath(QStringLiteral("closed"));
         Prepare(*window, WriteSettings(QStringLiteral("closed")));
         window->AnalysisRunExecute();
-        TConsoleWindow* console = OnlyConsole(*window);
+        TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QPointer<QProcess> process = &console->Process();
         QVERIFY(process->waitForStarted(kRunTimeoutMs));
@@ -316,7 +326,7 @@ class EngineRunTest : public QObject {
         Prepare(window, WriteSettings(QStringLiteral("stopped")));
         window.setWindowTitle(QStringLiteral("KIVO GUI"));  // no viewer in between
         window.AnalysisRunExecute();
-        TConsoleWindow* console = OnlyConsole(window);
+        TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(
             console->OutputLines().contains(QStringLiteral("Preprocessing complete.")),
@@ -339,7 +349,7 @@ class EngineRunTest : public QObject {
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("broken"), broken));
         window.AnalysisRunExecute();
-        TConsoleWindow* console = OnlyConsole(window);
+        TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(console->OutputLines().size() >= 2, kRunTimeoutMs);
         QVERIFY(!console->Finished());  // the engine waits for the key

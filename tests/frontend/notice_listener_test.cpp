@@ -154,6 +154,10 @@ class NoticeListenerTest : public QObject {
         QTest::qWait(100);
         QCOMPARE(messages.shown.size(), shown);  // not built again while open
         opened.ResultDlg->close();
+        opened.ViewResults->trigger();  // built anew every time
+        QVERIFY(opened.ResultDlg->isVisible());
+        QCOMPARE(messages.shown.size(), 2 * shown);
+        opened.ResultDlg->close();
 
         opened.OpenSettingsFile(dir.filePath(QStringLiteral("missing.kvo")));
         QCOMPARE(messages.Texts().last(), QStringLiteral("Settings file \"") +
