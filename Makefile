@@ -3,22 +3,28 @@
 BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
 RELEASE_DIR    ?= build-release
+PACKAGE_DIR    ?= build-package
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 
 DEB_PACKAGES   := g++ cmake ninja-build make ccache libgtest-dev libgmock-dev \
-                  qt6-base-dev qt6-svg-dev libqcustomplot-dev libgl-dev python3
+                  qt6-base-dev qt6-svg-dev libqcustomplot-dev libgl-dev python3 \
+                  parallel desktop-file-utils appstream shared-mime-info dpkg-dev binutils \
+                  lintian file
 BENCH_PACKAGES := python3-pandas python3-numpy
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-bench configure build build-sanitize test run bench screenshots clean
+.PHONY: all deps deps-bench configure build build-sanitize test run bench screenshots package \
+        clean
 
 all: build
 
-# Installs only what is missing, so a second call costs nothing.
+# Installs only what is missing, so a second call costs nothing. The front-end tests also run
+# under a comma-decimal locale, which Debian's `locales` generates.
 deps:
-	@./tools/install_packages.sh $(DEB_PACKAGES)
+	@./tools/install_packages.sh $(DEB_PACKAGES) locales
+	@./tools/ensure_locale.sh de_DE.UTF-8
 
 deps-bench:
 	@./tools/install_packages.sh $(DEB_PACKAGES) $(BENCH_PACKAGES)
@@ -54,5 +60,20 @@ screenshots: build
 	@cmake --build $(BUILD_DIR) --target kivo_screenshots
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/frontend/kivo_screenshots $(BUILD_DIR)/screenshots
 
+# The Debian package kivo_<version>_<arch>.deb from a Release tree of its own, with no
+# build paths in the programs and Debian's hardening flags; then what dpkg computed and
+# what lintian says about it.
+PACKAGE_CXXFLAGS := -ffile-prefix-map=$(CURDIR)/= -D_FORTIFY_SOURCE=2 -fstack-protector-strong
+PACKAGE_LDFLAGS  := -Wl,-z,relro -Wl,-z,now
+package: deps
+	@cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF \
+	  "-DCMAKE_CXX_FLAGS=$(PACKAGE_CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(PACKAGE_LDFLAGS)" \
+	  >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@rm -f $(PACKAGE_DIR)/kivo_*.deb
+	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
+	@cp $(PACKAGE_DIR)/kivo_*.deb .
+	@./tools/package_report.sh kivo_*.deb
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(PACKAGE_DIR)

@@ -209,6 +209,11 @@ bool ReadLeadingNumber(std::string_view text, double& value, std::size_t& used) 
 
 }  // namespace
 
+bool ReadSeriesNumber(std::string_view text, double& value) {
+    std::size_t used = 0;
+    return ReadLeadingNumber(text, value, used) && used == text.size();
+}
+
 std::map<std::string, int>& MonthNumbers() {
     static std::map<std::string, int> months;
     return months;
@@ -222,27 +227,33 @@ void FillMonthNumbers() {
     for (int month = 1; month <= 12; ++month) months[kAbbreviations[month - 1]] = month;
 }
 
-double ParseDateTimeToken(std::string_view token, const std::string& fileName, long lineNumber) {
+bool ReadDateTimeToken(std::string_view token, double& serial) {
     if (MonthNumbers().empty()) FillMonthNumbers();
-    const auto invalid = [&]() {
-        return FatalError(ReadErrorMessage(fileName, lineNumber,
-                                           "invalid date/time \"" + std::string(token) + "\""));
-    };
-    if (token.size() < kDateTimeTokenLength) throw invalid();
+    if (token.size() < kDateTimeTokenLength) return false;
     int day = 0, year = 0, hour = 0, minute = 0;
     if (!ReadLeadingDigits(token.substr(0, 2), day) ||
         !ReadLeadingDigits(token.substr(7, 4), year) ||
         !ReadLeadingDigits(token.substr(12, 2), hour) ||
         !ReadLeadingDigits(token.substr(15, 2), minute)) {
-        throw invalid();
+        return false;
     }
     const int month = MonthNumberOf(token.substr(3, 3));
     if (month == 0 || year < 1 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
         minute > 59) {
-        throw invalid();
+        return false;
     }
     const double date = static_cast<double>(DaysFromCivil(year, month, day) - kSerialEpochDays);
-    return date + (hour * 60 + minute) / 1440.0;
+    serial = date + (hour * 60 + minute) / 1440.0;
+    return true;
+}
+
+double ParseDateTimeToken(std::string_view token, const std::string& fileName, long lineNumber) {
+    double serial = 0.0;
+    if (!ReadDateTimeToken(token, serial)) {
+        throw FatalError(ReadErrorMessage(fileName, lineNumber,
+                                          "invalid date/time \"" + std::string(token) + "\""));
+    }
+    return serial;
 }
 
 struct ConcentrationStream::Impl {
@@ -310,10 +321,14 @@ bool ConcentrationStream::Impl::NextToken(std::string_view& token) {
     for (;;) {
         scan = TokenEnd(buffer.data(), scan, end);
         if (scan < end) break;
+        // Refill moves the token to the front of the buffer even when it adds no byte (end
+        // of input, or a 1A byte first in the new block), so the token is found through pos.
         const std::size_t scanned = scan - start;
-        if (!Refill(start)) break;
-        start = 0;
-        scan = scanned;
+        pos = start;
+        const bool added = Refill(start);
+        start = pos;
+        scan = start + scanned;
+        if (!added) break;
     }
     pos = scan;
     token = std::string_view(buffer.data() + start, scan - start);

@@ -22,6 +22,14 @@ std::map<std::string, int>& MonthNumbers();
 /// Fills MonthNumbers (the engine does so before anything else).
 void FillMonthNumbers();
 
+/// Reads the whole of `text` as the series reader reads a concentration; false when it is
+/// no number of the double range.
+bool ReadSeriesNumber(std::string_view text, double& value);
+
+/// Reads a token such as 01-Jan-1980-06h00 into its date/time serial (29221.25); false for
+/// a token shorter than 17 characters, an unknown month or a date or time that does not exist.
+bool ReadDateTimeToken(std::string_view token, double& serial);
+
 /// The date/time serial of a token such as 01-Jan-1980-06h00 (29221.25). Throws
 /// FatalError for a token shorter than 17 characters, an unknown month or a date or time
 /// that does not exist; the message names `fileName` and `lineNumber` when given.

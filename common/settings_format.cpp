@@ -116,6 +116,27 @@ float ToFloat(double value) {
     return static_cast<float>(value);
 }
 
+/// True for a path holding a byte that the file system cannot take in a name (NUL; on
+/// Windows also the control characters and <>"|?*): opening it would name another file.
+bool HoldsForbiddenPathByte(std::string_view path) {
+#ifdef _WIN32
+    for (const char c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("<>\"|?*").find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return path.find('\0') != std::string_view::npos;
+#endif
+}
+
+std::string ForbiddenByteMessage(const char* what, long lineNumber) {
+    return std::string("- ") + what + " in line " + std::to_string(lineNumber) +
+           " holds a byte that no file name can hold\n";
+}
+
 bool UsesSegments(int dataSource) {
     return dataSource == toxswa_data || dataSource == toxswa_out_data ||
            dataSource == toxswa_out_data_553;
@@ -320,6 +341,10 @@ void SettingsLineReader::InputFile(std::string_view value, long lineNumber) {
         Report("- Input file name missing in line " + std::to_string(lineNumber) + "\n");
         return;
     }
+    if (HoldsForbiddenPathByte(value)) {
+        Report(ForbiddenByteMessage("Input file name", lineNumber));
+        return;
+    }
     TInputFileAndSegment entry;
     entry.fileName = std::string(TrimSpaces(SplitAt(value, ',')[0]));
     if (UsesSegments(settings_.dataSource)) entry.segment = InputSegment(value, entry.fileName);
@@ -329,7 +354,11 @@ void SettingsLineReader::InputFile(std::string_view value, long lineNumber) {
     settings_.inputFiles.push_back(std::move(entry));
 }
 
-void SettingsLineReader::OutputDirectory(std::string_view value, long) {
+void SettingsLineReader::OutputDirectory(std::string_view value, long lineNumber) {
+    if (HoldsForbiddenPathByte(value)) {
+        Report(ForbiddenByteMessage("Output directory name", lineNumber));
+        return;
+    }
     settings_.outputDirectory = std::string(value);
     if (!fileSystem_.directoryExists || !fileSystem_.directoryExists(settings_.outputDirectory)) {
         Report("- Warning: Output directory " + Quoted(value) + " not found\n");
@@ -378,12 +407,15 @@ void SettingsLineReader::UnitName(std::string_view value, long) {
 void SettingsLineReader::UnitFactor(std::string_view value, long) {
     double factor = 0.0;
     std::size_t used = ReadDecimalPrefix(value, factor);
+    // A factor beyond the single-precision range would turn every value into inf or nan.
+    const bool finite = std::isfinite(ToFloat(factor));
     if (!IsFrontEnd()) {
+        if (!finite) Report("- Invalid unit factor " + Quoted(value) + "\n");
         settings_.unitFactor = ToFloat(factor);
         return;
     }
     if (values_.unitId != 2) return;
-    if (used == 0 || used != value.size()) {
+    if (used == 0 || used != value.size() || !finite) {
         Report("- No valid conversion factor!\n");
         return;
     }

@@ -62,6 +62,7 @@ bool TextLineReader::FillBuffer() {
 bool TextLineReader::NextLine(std::string_view& line) {
     carry_.clear();
     bool carrying = false;
+    bool overlong = false;  // the line is longer than longestLine_ and is passed over
     for (;;) {
         if (begin_ < end_) {
             const char* start = buffer_.data() + begin_;
@@ -71,6 +72,11 @@ bool TextLineReader::NextLine(std::string_view& line) {
                 const std::size_t length = static_cast<const char*>(found) - start;
                 begin_ += length + 1;
                 ++lineNumber_;
+                if (overlong || (longestLine_ > 0 && carry_.size() + length > longestLine_)) {
+                    carry_.clear();
+                    carrying = overlong = false;
+                    continue;
+                }
                 if (!carrying) {
                     line = WithoutTrailingCr(std::string_view(start, length));
                 } else {
@@ -79,7 +85,11 @@ bool TextLineReader::NextLine(std::string_view& line) {
                 }
                 return true;
             }
-            carry_.append(start, available);
+            if (longestLine_ > 0 && carry_.size() + available > longestLine_) {
+                overlong = true;
+                carry_.clear();
+            }
+            if (!overlong) carry_.append(start, available);
             carrying = true;
             begin_ = end_;
         }
@@ -87,7 +97,7 @@ bool TextLineReader::NextLine(std::string_view& line) {
     }
     if (failed_) return false;
     reachedEnd_ = true;
-    if (!carrying) return false;
+    if (!carrying || overlong) return false;
     // A last line without a line end; a CR there can only be a cut-off CR LF.
     ++lineNumber_;
     line = WithoutTrailingCr(carry_);

@@ -26,6 +26,10 @@ class TextLineReader {
     /// Fills `line` with the next line; false at the end of the input or on a read error.
     bool NextLine(std::string_view& line);
 
+    /// Passes over lines longer than `bytes` (0, the default: no limit) without keeping
+    /// them, so that a file of one endless line cannot exhaust the memory.
+    void SetLongestLine(std::size_t bytes) { longestLine_ = bytes; }
+
     /// The 1-based number of the line last returned.
     long LineNumber() const { return lineNumber_; }
     /// True after the end of the input was reached (or a 1A byte was met).
@@ -41,6 +45,7 @@ class TextLineReader {
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::string carry_;
+    std::size_t longestLine_ = 0;
     long lineNumber_ = 0;
     bool inputDone_ = false;
     bool reachedEnd_ = false;

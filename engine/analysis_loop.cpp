@@ -9,10 +9,12 @@
 #include "common/code_tables.h"
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
+#include "common/number_formats.h"
 #include "common/text_file_writer.h"
 #include "engine/console.h"
 #include "engine/event_summary.h"
 #include "engine/events.h"
+#include "engine/input_protection.h"
 #include "engine/moving_windows.h"
 
 namespace kivo {
@@ -77,6 +79,16 @@ void FeedRowToEvents(SeriesAnalysis& analysis, const std::vector<double>& thresh
     }
 }
 
+// Ends the run at a row whose t lies before the t of the row before it (equal t is allowed):
+// durations and intervals would come out negative.
+void RefuseBackwardStep(const ConcentrationStream& in, const TSampleHistory& history,
+                        const TTimeConcentration& current) {
+    if (!history.previous.present || !(current.t < history.previous.t)) return;
+    ReportFatalError("Error while reading file \"" + in.DisplayName() + "\"! Line " +
+                     std::to_string(in.LineNumber()) + ": t " + General15(current.t) +
+                     " is below t " + General15(history.previous.t) + " of the row before.");
+}
+
 void ReadSeries(const EngineState& state, std::size_t series, const std::string& openPath,
                 SeriesAnalysis& analysis) {
     const std::string& seriesName = state.ConcentrationFiles[series];
@@ -90,6 +102,7 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
     while (!in.Failed()) {
         const int rowResult = ReadConcentrationRow(in, token, current);
         if (rowResult == kCommentSkipped) continue;
+        if (rowResult == kRowRead) RefuseBackwardStep(in, history, current);
         FeedRowToEvents(analysis, thresholdLevels, current, history, rowResult);
         history.Push(current);
         if (rowResult != kRowRead) break;
@@ -99,8 +112,10 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
 }
 
 template <typename WriteTable>
-void WriteResultTable(const std::string& fileName, std::string& listEntry, WriteTable write) {
+void WriteResultTable(const EngineState& state, const std::string& fileName, std::string& listEntry,
+                      WriteTable write) {
     listEntry = fileName;
+    RefuseToOverwriteInput(state, fileName);
     TextFileWriter out;
     if (out.Open(fileName)) write(out);
     if (!out.Close()) ReportFatalError("Error while saving file '" + FileNamePart(fileName) + "'!");
@@ -109,14 +124,14 @@ void WriteResultTable(const std::string& fileName, std::string& listEntry, Write
 void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& analysis) {
     const std::string base = ResultFileBase(state.ConcentrationFiles[series]);
     const AnalysisSettings& settings = state.settings;
-    WriteResultTable(base + "_events.txt", state.EventsFiles[series], [&](TextFileWriter& out) {
-        WriteEventsTable(out, settings, analysis.thresholds);
-    });
     WriteResultTable(
-        base + "_event summary.txt", state.EventSummaryFiles[series],
+        state, base + "_events.txt", state.EventsFiles[series],
+        [&](TextFileWriter& out) { WriteEventsTable(out, settings, analysis.thresholds); });
+    WriteResultTable(
+        state, base + "_event summary.txt", state.EventSummaryFiles[series],
         [&](TextFileWriter& out) { WriteEventSummary(out, settings, analysis.thresholds); });
     WriteResultTable(
-        base + "_moving window summary.txt", state.MovingWindowFiles[series],
+        state, base + "_moving window summary.txt", state.MovingWindowFiles[series],
         [&](TextFileWriter& out) { WriteMovingWindowSummary(out, settings, analysis.windows); });
 }
 

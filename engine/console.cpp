@@ -25,10 +25,13 @@ void PrintLine(const std::string& line) {
     // Flushed at once: the front end shows the engine's output live through a pipe.
     *consoleOut << line << '\n';
     consoleOut->flush();
+    // A console that cannot be written (its reader went away) never stops the run.
+    if (!*consoleOut) consoleOut->clear();
 }
 
 void WaitForKey() {
     consoleOut->flush();
+    if (!*consoleOut) consoleOut->clear();
     consoleIn->get();
     if (!*consoleIn) consoleIn->clear();
 }

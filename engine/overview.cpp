@@ -10,19 +10,26 @@
 #include "common/file_naming.h"
 #include "common/text_file_writer.h"
 #include "common/text_lines.h"
+#include "engine/input_protection.h"
 
 namespace kivo {
 namespace {
 
 constexpr std::size_t kReservedOverviewLines = 100;
+// The lines sought in the TOXSWA files are short; longer lines are passed over unkept.
+constexpr std::size_t kLongestSoughtLine = 1 << 16;
 
 // The first line of a file that contains `text`, if any; false when the file cannot be
 // opened, true otherwise (`found` tells whether there was such a line).
 bool FindLineContaining(const std::string& fileName, std::string_view text, std::string& line,
                         bool& found) {
-    TextLineReader reader;
+    // Only a regular file is read: a FIFO would block the run, a device could be endless.
+    std::error_code error;
     found = false;
+    if (!std::filesystem::is_regular_file(fileName, error)) return false;
+    TextLineReader reader;
     if (!reader.Open(fileName)) return false;
+    reader.SetLongestLine(kLongestSoughtLine);
     std::string_view candidate;
     while (reader.NextLine(candidate)) {
         if (candidate.find(text) != std::string_view::npos) {
@@ -95,7 +102,7 @@ void AppendTableLines(const std::string& tableFile, const std::string& prefix, b
     }
 }
 
-void WriteOverviewTable(const std::vector<std::string>& tableFiles,
+void WriteOverviewTable(const EngineState& state, const std::vector<std::string>& tableFiles,
                         const std::vector<std::string>& prefixes, const std::string& overviewName) {
     std::vector<std::string> lines;
     lines.reserve(kReservedOverviewLines);
@@ -103,6 +110,7 @@ void WriteOverviewTable(const std::vector<std::string>& tableFiles,
     for (std::size_t i = 0; i < tableFiles.size(); ++i) {
         AppendTableLines(tableFiles[i], prefixes[i], titleTaken, lines);
     }
+    RefuseToOverwriteInput(state, overviewName);
     TextFileWriter out;
     if (!out.Open(overviewName)) return;
     for (const std::string& line : lines) out.WriteLine(line);
@@ -120,9 +128,10 @@ void WriteOverviewTables(EngineState& state) {
     seriesCount = std::max(seriesCount, state.EventSummaryFiles.size());
     seriesCount = std::max(seriesCount, state.MovingWindowFiles.size());
     const std::vector<std::string> prefixes = SeriesPrefixes(state, seriesCount);
-    WriteOverviewTable(state.EventsFiles, prefixes, "Overview_Events.txt");
-    WriteOverviewTable(state.EventSummaryFiles, prefixes, "Overview_EventSummary.txt");
-    WriteOverviewTable(state.MovingWindowFiles, prefixes, "Overview_MovingWindowSummary.txt");
+    WriteOverviewTable(state, state.EventsFiles, prefixes, "Overview_Events.txt");
+    WriteOverviewTable(state, state.EventSummaryFiles, prefixes, "Overview_EventSummary.txt");
+    WriteOverviewTable(state, state.MovingWindowFiles, prefixes,
+                       "Overview_MovingWindowSummary.txt");
 }
 
 std::string ScenarioName(const EngineState& state, const std::string& inputFile) {

@@ -1,6 +1,7 @@
 #include "frontend/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace kivo::gui {
@@ -70,7 +71,12 @@ QStringList ShowFileDialog(QWidget* parent, FileDialogKind kind, const FileDialo
         if (!request.defaultSuffix.isEmpty() && request.defaultSuffix != QStringLiteral("*")) {
             dialog.setDefaultSuffix(request.defaultSuffix);
         }
-        if (!request.presetPath.isEmpty()) dialog.selectFile(request.presetPath);
+        // A folder as preset is where the dialog starts; a file is preselected.
+        if (QFileInfo(request.presetPath).isDir()) {
+            dialog.setDirectory(request.presetPath);
+        } else if (!request.presetPath.isEmpty()) {
+            dialog.selectFile(request.presetPath);
+        }
     }
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();

@@ -38,6 +38,12 @@ class GridCellDelegate : public QStyledItemDelegate {
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            // The delegate would move the editor to the next cell instead of leaving the grid.
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                grid_.leaveEditorByTab(key->key() == Qt::Key_Tab &&
+                                       !key->modifiers().testFlag(Qt::ShiftModifier));
+                return true;
+            }
             grid_.runKeyDownHandler(key->key(), key->modifiers());
             // Enter may have moved the current cell, which already committed and closed the editor.
             if (!grid_.isEditing()) return true;
@@ -210,6 +216,7 @@ TAGrid::TAGrid(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
     setItemDelegate(new GridCellDelegate(*this));
     keyDownHandler_ = [](TAGrid& grid, int key, Qt::KeyboardModifiers modifiers) {
         HandleGridKeys(grid, key, modifiers, EscapeRule::WheneverEditable, grid.escapeText());
@@ -256,6 +263,19 @@ void TAGrid::setEditingAllowed(bool allowed) {
 
 bool TAGrid::isEditing() const {
     return state() == QAbstractItemView::EditingState;
+}
+
+void TAGrid::commitEdit() {
+    if (!isEditing()) return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (editor == nullptr) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TAGrid::leaveEditorByTab(bool forward) {
+    commitEdit();
+    focusNextPrevChild(forward);
 }
 
 bool TAGrid::drawFocusSelected() const {
@@ -370,6 +390,25 @@ void HandleGridKeys(TAGrid& grid, int key, Qt::KeyboardModifiers modifiers, Esca
     }
     grid.setDrawFocusSelected(key == Qt::Key_Delete ||
                               (ctrl && (key == Qt::Key_C || key == Qt::Key_X)));
+}
+
+bool KeyEditsCells(const TAGrid& grid, int key, Qt::KeyboardModifiers modifiers, EscapeRule rule) {
+    const bool editing = grid.isEditing();
+    const bool editable = editing || grid.editingAllowed();
+    if (key == Qt::Key_Escape) return EscapeApplies(grid, rule);
+    if (key == Qt::Key_Delete) return true;
+    if (key == Qt::Key_Backspace) return editable;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        if (!(modifiers & Qt::ControlModifier)) return false;
+        // Inside the editor the editing keys change the text that the cell receives.
+        if (editing)
+            return key == Qt::Key_V || key == Qt::Key_X || key == Qt::Key_Z || key == Qt::Key_Y;
+        if (key == Qt::Key_X) return true;
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return key == Qt::Key_V && data != nullptr && data->hasText();
+    }
+    // Keys that type a character have the character's code; the others start at Key_Escape.
+    return editable && key > 0 && key < Qt::Key_Escape;
 }
 
 void ClearGridCells(TAGrid& grid) {

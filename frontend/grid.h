@@ -14,10 +14,11 @@ enum class EscapeRule {
 };
 
 /// A string grid with heading (fixed) rows and columns and the shared keyboard and clipboard
-/// behaviour. Fixed rows and columns are the first rows and columns of the table itself:
-/// they are drawn as headings, cannot be edited, selected or made current, and the grid
-/// operations below count from the first non-fixed row and column. The toolkit's own header
-/// sections are hidden. Cells are addressed (row, column) as everywhere in Qt.
+/// behaviour. Tab and Shift+Tab move the focus to the next and previous control, also from
+/// the cell editor, as in every other form. Fixed rows and columns are the first rows and columns
+/// of the table itself: they are drawn as headings, cannot be edited, selected or made current, and
+/// the grid operations below count from the first non-fixed row and column. The toolkit's own
+/// header sections are hidden. Cells are addressed (row, column) as everywhere in Qt.
 class TAGrid : public QTableWidget {
     Q_OBJECT
     Q_PROPERTY(int fixedRowCount READ fixedRowCount WRITE setFixedRowCount)
@@ -51,6 +52,8 @@ class TAGrid : public QTableWidget {
     void setEditingAllowed(bool allowed);
     /// True while the in-place cell editor is open.
     bool isEditing() const;
+    /// Closes an open cell editor and keeps its text in the cell.
+    void commitEdit();
 
     /// True when the focused cell is drawn like the rest of the selection.
     bool drawFocusSelected() const;
@@ -80,6 +83,7 @@ class TAGrid : public QTableWidget {
   private:
     friend class GridCellDelegate;
     void runKeyDownHandler(int key, Qt::KeyboardModifiers modifiers);
+    void leaveEditorByTab(bool forward);
     void reduceFixedToCounts();
     void deselectFixedCells();
 
@@ -96,6 +100,11 @@ class TAGrid : public QTableWidget {
 /// cells; finally the focused-cell highlight is switched. Call before the grid's own handling.
 void HandleGridKeys(TAGrid& grid, int key, Qt::KeyboardModifiers modifiers, EscapeRule rule,
                     const QString& escapeText);
+
+/// True when the key, as HandleGridKeys and then the grid handle it, changes a cell: a typed
+/// character or Backspace where the cell can be edited, Delete, cut, paste of clipboard text,
+/// or Escape under the escape rule. Moving around, copying and bare modifier keys change none.
+bool KeyEditsCells(const TAGrid& grid, int key, Qt::KeyboardModifiers modifiers, EscapeRule rule);
 
 /// Empties every non-fixed cell; counts and headings are unchanged.
 void ClearGridCells(TAGrid& grid);

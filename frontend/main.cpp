@@ -1,21 +1,32 @@
 #include <QApplication>
 #include <exception>
 
+#include "frontend/command_line.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
+#include "frontend/viewer/kivo_logo.h"
 #include "frontend/viewer/splash_screen.h"
 
 int main(int argc, char** argv) {
+    using kivo::gui::GuiCommandLine;
+    // --help and --version are answered before any window exists, so they need no display.
+    const GuiCommandLine early =
+        kivo::gui::ParseGuiCommandLine(kivo::gui::CommandLineArguments(argc, argv));
+    if (early.action == GuiCommandLine::Action::ShowText)
+        return kivo::gui::FinishCommandLine(early);
     QApplication application(argc, argv);
+    // Parsed again without the toolkit's own options (-platform, -style ...).
+    const GuiCommandLine commandLine = kivo::gui::ParseGuiCommandLine(QApplication::arguments());
+    if (commandLine.action != GuiCommandLine::Action::Start) {
+        return kivo::gui::FinishCommandLine(commandLine);
+    }
+    QApplication::setWindowIcon(kivo::gui::KivoApplicationIcon());
     kivo::gui::TSplashScreenBox* splash = kivo::gui::ShowSplashScreen();
     QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
     kivo::gui::TMainForm mainForm;
     kivo::gui::CloseSplashAfterFirstShow(splash, &mainForm);
     mainForm.show();
-    // A settings file given on the command line (file managers, desktop files) opens as Open.
-    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
-        mainForm.OpenSettingsFile(arguments.at(1));
-    }
+    kivo::gui::OpenSettingsFileFromCommandLine(mainForm, commandLine.settingsFile);
     try {
         return QApplication::exec();
     } catch (const std::exception& error) {

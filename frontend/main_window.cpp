@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -29,6 +30,7 @@
 #include "frontend/engine_start.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
+#include "frontend/input_files.h"
 #include "frontend/message_boxes.h"
 #include "frontend/notice_listener.h"
 #include "frontend/number_display.h"
@@ -40,39 +42,18 @@ namespace kivo::gui {
 namespace {
 
 constexpr int kLeftColumnWidth = 265;
+constexpr QSize kPreferredSize(1324, 863);
+constexpr QSize kMinimumSize(780, 469);
+// Room for the title bar and borders, which the window system adds outside the window.
+constexpr QSize kFrameAllowance(16, 48);
 constexpr int kThresholdRows = 51;
 constexpr int kInputFileRows = 50;
 constexpr int kScientificDigits = 5;
 
-struct ModeItem {
-    const char* caption;
-    bool detectFormat;
-    int dataSource;
-    const char* defaultExtension;
-    const char* filter;
-    bool substanceEnabled;
-    bool hourEnabled;
-};
-
-constexpr const char* kFilterDetect =
-    "TOXSWA out file (*.out)|*.out|TOXSWA cwa file (*.cwa)|*.cwa|TOXSWA con files "
-    "(*.con)|*.con|All files (*.*)|*.*";
-constexpr const char* kFilterOut = "TOXSWA concentration file (*.out)|*.out|All files (*.*)|*.*";
 constexpr const char* kFilterOut443 =
     "TOXSWA 4.4.3 concentration file (*.out)|*.out|All files (*.*)|*.*";
 constexpr const char* kFilterOut553 =
     "TOXSWA 5.5.3 concentration file (*.out)|*.out|All files (*.*)|*.*";
-constexpr const char* kFilterCwa = "TOXSWA concentration file (*.cwa)|*.cwa|All files (*.*)|*.*";
-constexpr const char* kFilterCon = "Concentration file (*.con)|*.con|All files (*.*)|*.*";
-
-constexpr ModeItem kModeItems[] = {
-    {"Detect TOXSWA version automatically", true, 3, "*", kFilterDetect, false, false},
-    {"Analyse TOXSWA 5.5.3 *.out files", false, 3, "out", kFilterOut, true, false},
-    {"Analyse TOXSWA 4.4.3 *.out files", false, 2, "out", kFilterOut, true, true},
-    {"Analyse TOXSWA *.cwa files", false, 0, "cwa", kFilterCwa, false, false},
-    {"Analyse user defined files/KIVO concentration files", false, 1, "con", kFilterCon, false,
-     false},
-};
 
 // True when the focus moved to another control of the window, not to another window or a
 // pop-up.
@@ -108,6 +89,13 @@ QLabel* NoteLabel(const QString& text, const QString& color) {
     return label;
 }
 
+// A group whose controls would become unreadable below their natural height.
+void KeepNaturalHeight(QWidget& group) {
+    QSizePolicy policy = group.sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Fixed);
+    group.setSizePolicy(policy);
+}
+
 QSpinBox* SpinEdit(const QString& name, int minimum, int maximum) {
     auto* spin = new QSpinBox;
     spin->setObjectName(name);
@@ -138,6 +126,18 @@ QGroupBox* RadioGroup(const QString& name, const QString& caption, const QString
 
 }  // namespace
 
+WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& available, QSize frame) {
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    WindowPlacement placement;
+    placement.minimumSize = minimum.boundedTo(room);
+    placement.size = preferred.boundedTo(room).expandedTo(placement.minimumSize);
+    const QSize outer = placement.size + frame;
+    placement.framePosition =
+        available.topLeft() + QPoint(std::max(0, (available.width() - outer.width()) / 2),
+                                     std::max(0, (available.height() - outer.height()) / 2));
+    return placement;
+}
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -149,11 +149,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     columns->addWidget(BuildRightArea(), 1);
     setCentralWidget(central);
     statusBar();
-    setMinimumSize(780, 469);
-    resize(1324, 863);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    PlaceOnScreen();
     aboutBox_ = new TAboutBox(this);
     ResultDlg = new TResultDlg(settings_, this);
     noticeListener_ = new TNoticeListener(this);
@@ -162,10 +158,25 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     connect(noticeListener_, &TNoticeListener::NoticeReceived, this, &TMainForm::RunFinished,
             Qt::QueuedConnection);
     ConnectHandlers();
+    inputFileGroup_ = new TInputFileGroup(*this);
     FormCreate();
 }
 
 TMainForm::~TMainForm() = default;
+
+// Fits the window into the screen's free area: on a small or strongly scaled screen the
+// preferred size would push the title bar, menu and tool bar off the screen.
+void TMainForm::PlaceOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr
+                                ? screen->availableGeometry()
+                                : QRect(QPoint(0, 0), kPreferredSize + kFrameAllowance);
+    const WindowPlacement placement =
+        PlaceInArea(kPreferredSize, kMinimumSize, available, kFrameAllowance);
+    setMinimumSize(placement.minimumSize);
+    resize(placement.size);
+    move(placement.framePosition);
+}
 
 void TMainForm::BuildActions() {
     auto makeAction = [this](const char* name, const QString& caption, const QKeySequence& keys,
@@ -220,9 +231,12 @@ void TMainForm::BuildActions() {
     toolBar->widgetForAction(ViewResults)->setObjectName(QStringLiteral("ResultsButton"));
 }
 
+// The groups keep their natural heights; when the window is lower than they need, the column
+// scrolls instead of crushing them.
 QWidget* TMainForm::BuildLeftColumn() {
     auto* column = new QWidget;
-    column->setFixedWidth(kLeftColumnWidth);
+    column->setObjectName(QStringLiteral("LeftColumn"));
+    column->setMinimumWidth(kLeftColumnWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -232,6 +246,8 @@ QWidget* TMainForm::BuildLeftColumn() {
     EvaluationPeriodCombo->setObjectName(QStringLiteral("EvaluationPeriodCombo"));
     EvaluationPeriodCombo->addItems(
         {QStringLiteral("Complete series"), QStringLiteral("User defined period")});
+    EvaluationPeriodCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    EvaluationPeriodCombo->setMinimumWidth(EvaluationPeriodCombo->sizeHint().width());
     auto* periodLabel = new QLabel(QStringLiteral("Evaluation &period:"));
     periodLabel->setBuddy(EvaluationPeriodCombo);
     EvaluationPeriodStartSpin = SpinEdit(QStringLiteral("EvaluationPeriodStartSpin"), 0, 999999);
@@ -244,19 +260,21 @@ QWidget* TMainForm::BuildLeftColumn() {
     LOQEdit->setText(QStringLiteral("0"));
     auto* loqLabel = new QLabel(QStringLiteral("Assumed &LOQ:"));
     loqLabel->setBuddy(LOQEdit);
-    generalLayout->addWidget(periodLabel, 0, 0);
-    generalLayout->addWidget(EvaluationPeriodCombo, 0, 1);
-    generalLayout->addWidget(EvaluationPeriodStartLabel, 1, 0);
-    generalLayout->addWidget(EvaluationPeriodStartSpin, 1, 1);
-    generalLayout->addWidget(EvaluationPeriodEndLabel, 2, 0);
-    generalLayout->addWidget(EvaluationPeriodEndSpin, 2, 1);
-    generalLayout->addWidget(loqLabel, 3, 0);
-    generalLayout->addWidget(LOQEdit, 3, 1);
+    // The list stands below its label: beside it, its longest item would not fit the column.
+    generalLayout->addWidget(periodLabel, 0, 0, 1, 2);
+    generalLayout->addWidget(EvaluationPeriodCombo, 1, 0, 1, 2);
+    generalLayout->addWidget(EvaluationPeriodStartLabel, 2, 0);
+    generalLayout->addWidget(EvaluationPeriodStartSpin, 2, 1);
+    generalLayout->addWidget(EvaluationPeriodEndLabel, 3, 0);
+    generalLayout->addWidget(EvaluationPeriodEndSpin, 3, 1);
+    generalLayout->addWidget(loqLabel, 4, 0);
+    generalLayout->addWidget(LOQEdit, 4, 1);
     QLabel* zeroLevelNote =
         NoteLabel(QStringLiteral("(used as \"zero-level\")"), QStringLiteral("gray"));
     zeroLevelNote->setWordWrap(false);
-    generalLayout->addWidget(zeroLevelNote, 4, 0, 1, 2, Qt::AlignRight);
+    generalLayout->addWidget(zeroLevelNote, 5, 0, 1, 2, Qt::AlignRight);
     SetPeriodSpinsEnabled(false);
+    KeepNaturalHeight(*general);
     layout->addWidget(general);
 
     auto* thresholds = new QGroupBox(QStringLiteral(" Threshold concentrations "));
@@ -276,7 +294,11 @@ QWidget* TMainForm::BuildLeftColumn() {
     ThresholdsGrid->setColumnWidth(1, 153);
     ThresholdsGrid->verticalHeader()->setDefaultSectionSize(18);
     ThresholdsGrid->setMinimumHeight(120);
-    thresholdsLayout->addWidget(ThresholdsGrid);
+    // The grid takes the height left over; its own wish for more would make the column scroll
+    // at the window's full size.
+    ThresholdsGrid->setSizePolicy(ThresholdsGrid->sizePolicy().horizontalPolicy(),
+                                  QSizePolicy::Ignored);
+    thresholdsLayout->addWidget(ThresholdsGrid, 1);
     layout->addWidget(thresholds, 1);
 
     auto* graphics = new QGroupBox(QStringLiteral("Graphics Settings "));
@@ -296,6 +318,7 @@ QWidget* TMainForm::BuildLeftColumn() {
     graphicsLayout->addWidget(Edit_UnitString, 1, 1);
     graphicsLayout->addWidget(new QLabel(QStringLiteral("Conversion Factor")), 2, 0);
     graphicsLayout->addWidget(Edit_convFactor, 2, 1);
+    KeepNaturalHeight(*graphics);
     layout->addWidget(graphics);
 
     auto* misc = new QGroupBox(QStringLiteral(" Miscellaneous settings "));
@@ -306,8 +329,19 @@ QWidget* TMainForm::BuildLeftColumn() {
     miscLayout->addWidget(UserDefinedPercentileSpin, 0, 1);
     miscLayout->addWidget(new QLabel(QStringLiteral("User defined window size [d]:")), 1, 0);
     miscLayout->addWidget(UserDefinedWindowSizeSpin, 1, 1);
+    KeepNaturalHeight(*misc);
     layout->addWidget(misc);
-    return column;
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("LeftColumnScroll"));
+    scroll->setWidget(column);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(std::max(kLeftColumnWidth, column->minimumSizeHint().width()) +
+                          scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return scroll;
 }
 
 QWidget* TMainForm::BuildRightArea() {
@@ -319,8 +353,7 @@ QWidget* TMainForm::BuildRightArea() {
     auto* filesLayout = new QVBoxLayout(files);
     ComboBox_ModeSelect = new QComboBox;
     ComboBox_ModeSelect->setObjectName(QStringLiteral("ComboBox_ModeSelect"));
-    for (const ModeItem& item : kModeItems)
-        ComboBox_ModeSelect->addItem(QString::fromLatin1(item.caption));
+    ComboBox_ModeSelect->addItems(ModeCaptions());
     filesLayout->addWidget(ComboBox_ModeSelect);
     filesLayout->addWidget(NoteLabel(
         QStringLiteral("Highest concentrations are observed in the last segment (i.e. pond: "
@@ -330,7 +363,8 @@ QWidget* TMainForm::BuildRightArea() {
     ComboBox_Substance = new QComboBox;
     ComboBox_Substance->setObjectName(QStringLiteral("ComboBox_Substance"));
     ComboBox_Substance->setEditable(true);
-    ComboBox_Substance->setMinimumWidth(200);
+    // Narrow enough that label, list and time option fit side by side at the minimum width.
+    ComboBox_Substance->setMinimumWidth(150);
     substanceRow->addWidget(new QLabel(QStringLiteral("Substance selection")));
     substanceRow->addWidget(ComboBox_Substance);
     RadioGroup_Hour = RadioGroup(
@@ -393,12 +427,14 @@ void TMainForm::ConnectHandlers() {
     // A spin also finishes editing when another window or a message box takes the focus; only
     // a move to another control of this window leaves it.
     connect(EvaluationPeriodStartSpin, &QSpinBox::editingFinished, this, [this] {
-        if (isActiveWindow() && QApplication::activePopupWidget() == nullptr) {
+        if (isActiveWindow() && QApplication::activePopupWidget() == nullptr &&
+            !LeftAsCommitted(EvaluationPeriodStartSpin, EvaluationPeriodStartSpin->text())) {
             EvaluationPeriodStartSpinExit();
         }
     });
     connect(EvaluationPeriodEndSpin, &QSpinBox::editingFinished, this, [this] {
-        if (isActiveWindow() && QApplication::activePopupWidget() == nullptr) {
+        if (isActiveWindow() && QApplication::activePopupWidget() == nullptr &&
+            !LeftAsCommitted(EvaluationPeriodEndSpin, EvaluationPeriodEndSpin->text())) {
             EvaluationPeriodEndSpinExit();
         }
     });
@@ -421,12 +457,14 @@ void TMainForm::ConnectHandlers() {
     InputFileGrid->installEventFilter(this);
     connect(OutputDirSpeed, &QToolButton::clicked, this, &TMainForm::OutputDirSpeedClick);
 
+    // Only keys that change a cell count as an edit: moving around or a bare Alt keeps the
+    // settings saved.
     ThresholdsGrid->setKeyDownHandler([this](TAGrid& grid, int key, Qt::KeyboardModifiers mods) {
-        MarkUnsaved();
+        if (KeyEditsCells(grid, key, mods, EscapeRule::WhileEditing)) MarkUnsaved();
         HandleGridKeys(grid, key, mods, EscapeRule::WhileEditing, thresholdEscapeText_);
     });
     InputFileGrid->setKeyDownHandler([this](TAGrid& grid, int key, Qt::KeyboardModifiers mods) {
-        MarkUnsaved();
+        if (KeyEditsCells(grid, key, mods, EscapeRule::None)) MarkUnsaved();
         HandleGridKeys(grid, key, mods, EscapeRule::None, QString());
     });
 
@@ -456,7 +494,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
     if (event->type() == QEvent::Resize && watched == InputFileGrid) FormResize();
-    if (event->type() == QEvent::FocusOut && watched == Edit_convFactor && LeavesControl(*event)) {
+    if (event->type() == QEvent::FocusIn && LeavesControl(*event)) committedField_ = nullptr;
+    // A disabled edit is not left: the unit rule disables it while the factor rule runs.
+    if (event->type() == QEvent::FocusOut && watched == Edit_convFactor && LeavesControl(*event) &&
+        Edit_convFactor->isEnabled() &&
+        !LeftAsCommitted(Edit_convFactor, Edit_convFactor->text())) {
         Edit_convFactorExit();
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == OutputDirEdit) {
@@ -513,12 +555,15 @@ void TMainForm::SetPeriodSpinsEnabled(bool enabled) {
     }
 }
 
-// Keeps the segment column when the list shows file names only: the engine ignores it for
-// concentration files, and a later switch of the data source shows it again.
+// Concentration files have no segment: the list then has the file name column only, so
+// that copying, pasting and collecting see no segment either.
 void TMainForm::SetInputGridColumnCount(int columns) {
-    InputFileGrid->setColumnHidden(1, columns < 2);
+    InputFileGrid->setColumnCount(columns);
     InputFileGrid->setCellText(0, 0, QStringLiteral("Filename"));
-    InputFileGrid->setCellText(0, 1, columns < 2 ? QString() : QStringLiteral("Segment"));
+    if (columns > 1) {
+        InputFileGrid->setCellText(0, 1, QStringLiteral("Segment"));
+        InputFileGrid->setColumnWidth(1, 64);
+    }
 }
 
 void TMainForm::ShowInputSide() {
@@ -653,7 +698,47 @@ bool TMainForm::CollectThresholds() {
     return true;
 }
 
+bool TMainForm::LeftAsCommitted(const QObject* field, const QString& text) {
+    if (committedField_ != field) return false;
+    committedField_ = nullptr;
+    return committedText_ == text;
+}
+
+// The control keeps the focus after a command took its value; leaving it later with the same
+// text must not run its leave rule a second time.
+void TMainForm::RememberCommitted(QObject* field, const QString& text) {
+    committedField_ = field;
+    committedText_ = text;
+}
+
+bool TMainForm::CommitEditInProgress() {
+    ThresholdsGrid->commitEdit();
+    InputFileGrid->commitEdit();
+    QWidget* focus = focusWidget();
+    if (focus == nullptr) return true;
+    if (focus == Edit_convFactor && Edit_convFactor->isEnabled()) {
+        const QString text = Edit_convFactor->text();
+        RememberCommitted(Edit_convFactor, text);
+        const std::optional<float> factor = ParseUnitFactor(text);
+        if (!factor || *factor != settings_.unitFactor) Edit_convFactorExit();
+        return factor.has_value();
+    }
+    for (QSpinBox* spin : {EvaluationPeriodStartSpin, EvaluationPeriodEndSpin,
+                           UserDefinedPercentileSpin, UserDefinedWindowSizeSpin}) {
+        if (focus != spin && focus->parent() != spin) continue;
+        spin->interpretText();
+        const bool reversed = EvaluationPeriodEndSpin->value() < EvaluationPeriodStartSpin->value();
+        if (spin == EvaluationPeriodStartSpin && reversed) EvaluationPeriodStartSpinExit();
+        if (spin == EvaluationPeriodEndSpin && reversed) EvaluationPeriodEndSpinExit();
+        if (spin == EvaluationPeriodStartSpin || spin == EvaluationPeriodEndSpin) {
+            RememberCommitted(spin, spin->text());
+        }
+    }
+    return true;
+}
+
 bool TMainForm::CollectSettings() {
+    if (!CommitEditInProgress()) return false;
     if (!CollectInputFiles()) return false;
     settings_.outputDirectory = OutputDirEdit->text();
     if (settings_.outputDirectory.isEmpty()) {
@@ -763,20 +848,7 @@ void TMainForm::OutputDirSpeedClick() {
 }
 
 void TMainForm::ComboBox_ModeSelectChange() {
-    const ModeItem& item = kModeItems[std::clamp(ComboBox_ModeSelect->currentIndex(), 0, 4)];
-    settings_.detectFormat = item.detectFormat;
-    settings_.dataSource = item.dataSource;
-    addFileDefaultExtension_ = QString::fromLatin1(item.defaultExtension);
-    addFileFilter_ = QString::fromLatin1(item.filter);
-    SetInputGridColumnCount(item.dataSource == 1 ? 1 : 2);
-    ComboBox_Substance->setEnabled(item.substanceEnabled);
-    RadioGroup_Hour->setEnabled(item.hourEnabled);
-    if (item.dataSource == 2 || item.dataSource == 3) {
-        HourButtons->button(settings_.hourIndex == 1 ? 1 : 0)->setChecked(true);
-    }
-    MarkUnsaved();
-    ClearGridCells(*InputFileGrid);
-    FormResize();
+    inputFileGroup_->ComboBox_ModeSelectChange();
 }
 
 void TMainForm::AnalysisRunExecute() {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -18,10 +22,23 @@ class QToolButton;
 
 namespace kivo::gui {
 
+class TInputFileGroup;
 class TAboutBox;
 class TAGrid;
 class TNoticeListener;
 class TResultDlg;
+
+/// Where a window first appears: its size, its minimum size and the top-left corner of its
+/// frame.
+struct WindowPlacement {
+    QPoint framePosition;
+    QSize size;
+    QSize minimumSize;
+};
+
+/// Fits the preferred and minimum sizes into the available area less the frame the window
+/// system adds, and centres the framed window there without leaving the area's top left.
+WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& available, QSize frame);
 
 /// The main window: every analysis setting in one screen, the file actions, the input file
 /// list and the actions that run the engine and show the results.
@@ -37,7 +54,12 @@ class TMainForm : public QMainWindow {
 
     /// Copies the record into the controls.
     void ShowSettings();
-    /// Reads the controls into the record and checks them; false after one message.
+    /// Takes over the value being typed into the focused control as leaving it would, and the
+    /// text of an open grid cell editor; false when the control's leave rule rejected the value
+    /// (the user has seen its message). CollectSettings and the close question run it first.
+    bool CommitEditInProgress();
+    /// Commits the edit in progress, then reads the controls into the record and checks them;
+    /// false after one message.
     bool CollectSettings();
 
     /// Sets the defaults of New and shows them.
@@ -83,7 +105,11 @@ class TMainForm : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The input file group works on the window's list, substance names and dialog set-up.
+    friend class TInputFileGroup;
+
     void FormCreate();
+    void PlaceOnScreen();
     void FormResize();
     void BuildActions();
     QWidget* BuildLeftColumn();
@@ -99,16 +125,21 @@ class TMainForm : public QMainWindow {
     bool CollectInputFiles();
     bool CollectThresholds();
     void MarkUnsaved();
+    void RememberCommitted(QObject* field, const QString& text);
+    bool LeftAsCommitted(const QObject* field, const QString& text);
     void SetTitleForSettingsFile();
 
     EditedSettings settings_;
     QStringList substanceNames_;
+    TInputFileGroup* inputFileGroup_ = nullptr;
     QString thresholdEscapeText_;
     QString addFileDefaultExtension_;
     QString addFileFilter_;
     QString lastSaveDialogName_;
     TAboutBox* aboutBox_ = nullptr;
     TNoticeListener* noticeListener_ = nullptr;
+    QPointer<QObject> committedField_;
+    QString committedText_;
 
   public:
     QAction* FileNew = nullptr;

@@ -1,14 +1,19 @@
 #include "frontend/number_display.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace kivo::gui {
 namespace {
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct RoundedDigits {
     bool negative = false;
@@ -16,11 +21,15 @@ struct RoundedDigits {
     int exponent = 0;    // power of ten of the first digit
 };
 
+// Rounds with std::to_chars, which never looks at the C locale: printf's %e would write the
+// decimal separator of the locale Qt installs from the environment.
 RoundedDigits RoundToDigits(double value, int significantDigits) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, value);
+    const int precision = std::clamp(significantDigits, 1, 17) - 1;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       std::chars_format::scientific, precision);
+    const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
     RoundedDigits result;
-    const std::string text(buffer);
     std::size_t pos = 0;
     if (text[pos] == '-') {
         result.negative = true;
@@ -28,9 +37,11 @@ RoundedDigits RoundToDigits(double value, int significantDigits) {
     }
     const std::size_t ePos = text.find('e');
     for (std::size_t i = pos; i < ePos; ++i) {
-        if (text[i] != '.') result.digits += text[i];
+        if (IsAsciiDigit(text[i])) result.digits += text[i];
     }
-    result.exponent = std::atoi(text.c_str() + ePos + 1);
+    std::size_t exponentFrom = ePos + 1;
+    if (text[exponentFrom] == '+') ++exponentFrom;
+    std::from_chars(text.data() + exponentFrom, text.data() + text.size(), result.exponent);
     return result;
 }
 

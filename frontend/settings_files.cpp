@@ -175,6 +175,8 @@ bool TMainForm::SaveSettingsFile(const QString& target) {
 }
 
 bool TMainForm::QuerySaveChanges() {
+    // A value still being typed counts: it may be the only change.
+    if (!CommitEditInProgress()) return false;
     if (settings_.settingsSaved) return true;
     switch (AskConfirmation(this, QStringLiteral("Settings not saved. Save?"),
                             MessageButtons::YesNoCancel)) {

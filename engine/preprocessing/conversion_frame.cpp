@@ -10,6 +10,7 @@
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
 #include "engine/console.h"
+#include "engine/input_protection.h"
 
 namespace kivo {
 namespace {
@@ -36,6 +37,7 @@ void ConvertEntry(EngineState& state, const TInputFileAndSegment& entry,
     const std::string outputName = ConcentrationFileName(entry.fileName, entry.segment);
     const std::string inputPath = ResolveSettingsPath(state, entry.fileName);
 
+    RefuseToOverwriteInput(state, outputName);
     TextFileWriter out;
     out.Open(outputName);
     state.ConcentrationFiles.push_back(outputName);
@@ -104,6 +106,27 @@ bool ParseWholeNumber(std::string_view text, double& value) {
         return false;
     }
     return std::isfinite(value);
+}
+
+std::string_view WithoutTrailingSeparators(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(" \t\n\v\f\r");
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string DateTimeError(std::string_view dateTime) {
+    const std::string_view token = WithoutTrailingSeparators(dateTime);
+    double serial = 0.0;
+    if (!ReadDateTimeToken(token, serial) ||
+        token.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
+        return "invalid date/time \"" + std::string(dateTime) + "\".";
+    }
+    return {};
+}
+
+bool FitsSeriesFile(double value) {
+    // The largest 15-digit decimal below the largest double: General15 never rounds above it.
+    constexpr double kLargestWritten = 1.79769313486231e308;
+    return std::fabs(value) <= kLargestWritten;
 }
 
 }  // namespace kivo

@@ -36,4 +36,16 @@ double LeadingNumber(std::string_view text);
 /// Reads the whole of `text` as a finite decimal number; false when it is not one.
 bool ParseWholeNumber(std::string_view text, double& value);
 
+/// The text as the series reader takes it as one token: without trailing blanks, tabs and
+/// line-end characters.
+std::string_view WithoutTrailingSeparators(std::string_view text);
+
+/// An error text when `dateTime` is no valid date/time token of a series row (checked before
+/// a row is written, so that the input file and its line are named); empty when it is one.
+std::string DateTimeError(std::string_view dateTime);
+
+/// True for a converted concentration that the series file can hold: finite, and still
+/// within the double range when written with up to 15 significant digits.
+bool FitsSeriesFile(double value);
+
 }  // namespace kivo

@@ -56,7 +56,12 @@ std::string EndField(const ConversionJob& job, CwaLine& line, int field) {
         if (!ParseWholeNumber(line.concentration, value)) {
             return "the concentration \"" + line.concentration + "\" is not a number.";
         }
-        line.concentration = General15(value * static_cast<double>(settings.unitFactor));
+        const double converted = value * static_cast<double>(settings.unitFactor);
+        if (!FitsSeriesFile(converted)) {
+            return "the concentration \"" + line.concentration +
+                   "\" times the unit factor is beyond the number range.";
+        }
+        line.concentration = General15(converted);
         line.complete = true;
     }
     return {};
@@ -99,6 +104,7 @@ std::string ConvertCwaLines(const ConversionJob& job) {
         // The rows must carry date, t, segment and concentration: a line that ends before
         // the concentration is followed by a blank or tab would give a broken row.
         if (!line.complete) return "too few fields.";
+        if (std::string error = DateTimeError(line.date); !error.empty()) return error;
         row.assign(line.date).append("\t").append(line.time).append("\t");
         row.append(line.concentration);
         job.out.WriteLine(row);

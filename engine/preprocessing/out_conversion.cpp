@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/concentration_series.h"
 #include "common/number_formats.h"
 #include "engine/preprocessing/blank_tokens.h"
 #include "engine/preprocessing/conversion_frame.h"
@@ -36,16 +37,27 @@ bool SkipHeader(const ConversionJob& job, int headerLines, std::string_view& lin
     return false;
 }
 
-/// Appends the concentration: the text itself when the factor is 1, else the converted value.
-bool AppendConcentration(std::string_view token, float unitFactor, std::string& row) {
-    if (unitFactor == 1.0f) {
-        row.append(token);
-        return true;
-    }
+/// Appends the concentration: the text itself when the factor is 1, else the converted
+/// value; an error text when the value is no number or its converted value is too large.
+std::string AppendConcentration(std::string_view token, float unitFactor, int segment,
+                                std::string& row) {
+    const std::string what =
+        "the value \"" + std::string(token) + "\" of segment " + std::to_string(segment);
     double value = 0.0;
-    if (!ParseWholeNumber(token, value)) return false;
-    row.append(General6(value * static_cast<double>(unitFactor)));
-    return true;
+    if (unitFactor == 1.0f) {
+        // Copied as it is; a tab after it only separates it from the line end.
+        if (!ReadSeriesNumber(WithoutTrailingSeparators(token), value)) {
+            return what + " is not a number.";
+        }
+        row.append(token);
+        return {};
+    }
+    if (!ParseWholeNumber(token, value)) return what + " is not a number.";
+    const double converted = value * static_cast<double>(unitFactor);
+    if (!FitsSeriesFile(converted))
+        return what + " times the unit factor is beyond the number range.";
+    row.append(General6(converted));
+    return {};
 }
 
 /// Handles one line of the wanted variable; sets `stop` beyond the period end.
@@ -71,10 +83,11 @@ std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
     const std::string_view value = TokenAt(line, tokenStarts[valueIndex]);
     row.assign(date);
     if (format.completeDates && date.size() == 11) row.append("-00h00");
+    if (std::string error = DateTimeError(row); !error.empty()) return error;
     row.append("\t").append(timeText).append("\t");
-    if (!AppendConcentration(value, settings.unitFactor, row)) {
-        return "the value \"" + std::string(value) + "\" of segment " + std::to_string(segment) +
-               " is not a number.";
+    if (std::string error = AppendConcentration(value, settings.unitFactor, segment, row);
+        !error.empty()) {
+        return error;
     }
     job.out.WriteLine(row);
     return {};

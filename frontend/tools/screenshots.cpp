@@ -1,14 +1,18 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <cstdio>
 #include <functional>
 
 #include "frontend/console_window.h"
+#include "frontend/file_dialogs.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
 #include "frontend/viewer/about_box.h"
@@ -26,6 +30,50 @@ bool SaveWidget(QWidget& widget, const QDir& directory, const QString& fileName)
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+/// Writes a small TOXSWA 5.5.3 .out file with the substances CMPA and METB.
+bool WriteToxswa553File(const QString& path, int segments) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray text =
+        "* ------------------------------------------------------------------\r\n\r\n"
+        "* Results of the TOXSWA model\r\n"
+        "* FOCUS  TOXSWA version   : 5.5.3\r\n"
+        "* TOXSWA model version    : 3.3.6\r\n";
+    for (int line = 5; line < 12; ++line) text += "* header line\r\n";
+    for (int hour = 0; hour < 48; ++hour) {
+        for (const char* variable : {"ConLiqWatLay_CMPA", "ConLiqWatLay_METB", "CntSedTgt_CMPA"}) {
+            text += QByteArray::number(hour / 24.0, 'f', 4).rightJustified(10) + "  " +
+                    QByteArray("01-Jan-1982-") +
+                    QByteArray::number(hour % 24).rightJustified(2, '0') + "h00  " +
+                    QByteArray(variable).leftJustified(18);
+            for (int segment = 0; segment < segments; ++segment) text += "  0.100000E-02";
+            text += "\r\n";
+        }
+    }
+    return file.write(text) == text.size();
+}
+
+/// The main window after three TOXSWA 5.5.3 files were added in the automatic mode.
+bool SaveWindowWithToxswaFiles(const QDir& directory) {
+    QDir input(directory.filePath(QStringLiteral("toxswa_553")));
+    if (!input.mkpath(QStringLiteral("."))) return false;
+    const QStringList files = {input.absoluteFilePath(QStringLiteral("D1_ditch.out")),
+                               input.absoluteFilePath(QStringLiteral("D2_ditch.out")),
+                               input.absoluteFilePath(QStringLiteral("R1_stream.out"))};
+    for (const QString& file : files) {
+        if (!WriteToxswa553File(file, file.contains(QStringLiteral("stream")) ? 20 : 10))
+            return false;
+    }
+    kivo::gui::SetFileDialogHandler(
+        [&files](kivo::gui::FileDialogKind, const kivo::gui::FileDialogRequest&) { return files; });
+    kivo::gui::TMainForm mainForm;
+    mainForm.AddToxwaFileButton->click();
+    kivo::gui::SetFileDialogHandler({});
+    // The list holds two names and selects none; the picture shows the first one chosen.
+    mainForm.ComboBox_Substance->setCurrentIndex(0);
+    return SaveWidget(mainForm, directory, QStringLiteral("main_window_toxswa_553.png"));
 }
 
 // Runs the event loop until `done` holds; false after two minutes.
@@ -103,6 +151,7 @@ int main(int argc, char** argv) {
     const bool mainSaved = SaveWidget(mainForm, directory, QStringLiteral("main_window.png"));
     kivo::gui::TAboutBox aboutBox;
     const bool aboutSaved = SaveWidget(aboutBox, directory, QStringLiteral("about_box.png"));
+    const bool filesSaved = SaveWindowWithToxswaFiles(directory);
     const bool runSaved = SaveExampleRun(directory);
-    return mainSaved && aboutSaved && runSaved ? 0 : 1;
+    return mainSaved && aboutSaved && filesSaved && runSaved ? 0 : 1;
 }

@@ -2,14 +2,15 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
+
+#include "frontend/viewer/kivo_logo.h"
+#include "kivo_version.h"
 
 namespace kivo::gui {
 namespace {
 
 constexpr int kMargin = 8;
-constexpr QSize kLogoSize(156, 75);
+constexpr QSize kLogoSize = kKivoLogoSize;
 
 const char* const kDeveloperText =
     "Developed by:\n"
@@ -40,43 +41,7 @@ QLabel* AddLabel(QFrame* panel, const QString& name, const QString& text, QRect 
     return label;
 }
 
-/// A concentration curve crossing a dashed threshold, the part above it shaded.
-void DrawCurveAndThreshold(QPainter& painter) {
-    QPainterPath curve(QPointF(6, 64));
-    curve.cubicTo(22, 64, 26, 12, 42, 14);
-    curve.cubicTo(56, 16, 58, 56, 74, 52);
-    curve.cubicTo(88, 48, 90, 30, 104, 30);
-    curve.cubicTo(120, 30, 126, 62, 150, 64);
-    const qreal thresholdY = 38;
-    QPainterPath above;
-    above.addRect(0, 0, kLogoSize.width(), thresholdY);
-    painter.fillPath(curve.intersected(above), QColor(230, 120, 60, 110));
-    painter.setPen(QPen(QColor(20, 70, 150), 2.5));
-    painter.drawPath(curve);
-    painter.setPen(QPen(QColor(210, 60, 30), 1.5, Qt::DashLine));
-    painter.drawLine(QPointF(4, thresholdY), QPointF(152, thresholdY));
-}
-
 }  // namespace
-
-QPixmap DrawKivoLogo() {
-    QPixmap logo(kLogoSize);
-    logo.fill(Qt::white);
-    QPainter painter(&logo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRect(0, 56, kLogoSize.width(), 19), QColor(205, 228, 245));
-    DrawCurveAndThreshold(painter);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(15);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(20, 70, 150));
-    painter.drawText(QRect(0, 56, kLogoSize.width() - 6, 19), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("KIVO"));
-    painter.setPen(QPen(QColor(20, 70, 150), 1));
-    painter.drawRect(QRectF(0.5, 0.5, kLogoSize.width() - 1, kLogoSize.height() - 1));
-    return logo;
-}
 
 QFrame* BuildProductPanel(QWidget* parent, QSize size) {
     auto* panel = new QFrame(parent);
@@ -103,7 +68,7 @@ QFrame* BuildProductPanel(QWidget* parent, QSize size) {
     productFont.setPixelSize(16);
     productFont.setBold(true);
     product->setFont(productFont);
-    AddLabel(panel, QStringLiteral("VersionLabel"), QStringLiteral("Version 1.2.0"),
+    AddLabel(panel, QStringLiteral("VersionLabel"), QStringLiteral("Version " KIVO_VERSION),
              {textLeft, 46, textWidth, 16});
 
     auto* line = new QFrame(panel);

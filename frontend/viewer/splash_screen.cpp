@@ -28,6 +28,7 @@ class FirstShowWatcher : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
+            splash_->raise();
             HideAndDestroyLater(splash_);
         }
         return false;
@@ -39,7 +40,10 @@ class FirstShowWatcher : public QObject {
 
 }  // namespace
 
-TSplashScreenBox::TSplashScreenBox() : QFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+// Stays on top: the main window, shown and activated while the splash window is still up,
+// would otherwise cover it at once.
+TSplashScreenBox::TSplashScreenBox()
+    : QFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("SplashScreenBox"));
     setWindowTitle(QStringLiteral("KIVO project - Kivoscope"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);

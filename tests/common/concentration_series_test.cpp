@@ -135,6 +135,27 @@ TEST_F(SeriesFileTest, EndOfTextByteEndsTheData) {
     EXPECT_EQ(ReadConcentrationFile(path).size(), 1u);
 }
 
+TEST_F(SeriesFileTest, TokenEndingAtTheBlockEndWithNothingAfterIt) {
+    // The value "0.5" ends exactly at byte 131072; the next block brings no byte for the
+    // reader: a 1A byte first (then more text), or the end of the file.
+    const std::size_t blockBytes = 1 << 17;
+    const std::string row = "01-Jan-1980-00h00\t0\t";
+    std::string bytes = "#" + std::string(blockBytes - row.size() - 3 - 3, '-') + "\r\n";
+    bytes += row + "0.5";
+    ASSERT_EQ(bytes.size(), blockBytes);
+    for (const std::string& tail :
+         {std::string("\x1A") + std::string(140000, '7'), std::string()}) {
+        const auto rows = ReadConcentrationFile(Write(bytes + tail));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].concentration, 0.5);
+    }
+    // A number of 130 KB that ends exactly at the end of the file still makes a row.
+    const std::string longNumber = "0." + std::string(130000, '2');
+    const auto rows = ReadConcentrationFile(Write(row + longNumber));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].concentration, 0.2222222222222222);
+}
+
 TEST_F(SeriesFileTest, MalformedRowsNameFileLineAndText) {
     const std::string row1 = "01-Jan-1980-00h00\t0\t1\r\n";
     const std::pair<std::string, std::string> cases[] = {

@@ -13,6 +13,8 @@
 namespace kivo {
 namespace {
 
+using namespace std::string_literals;
+
 /// Files and directories that exist for the reader; everything else does not.
 SettingsFileSystem FakeFileSystem() {
     static const std::set<std::string> files = {"known.con",
@@ -122,6 +124,13 @@ TEST(SettingsReader, MessagesOfTheEngine) {
          "- No threshold levels defined!\n- No input files defined!\n"},
         {"unit lines give no message in the engine",
          kValidBase + "UNIT_ID: x\nUNIT_NAME: ng/L\nUNIT_FACTOR: abc\nHOUR_SELECTION: odd\n", ""},
+        {"unit factor beyond single precision",
+         kValidBase + "UNIT_FACTOR: 3.4e38\nUNIT_FACTOR: 1e39\nUNIT_FACTOR: -1e400\n",
+         "- Invalid unit factor \"1e39\"\n- Invalid unit factor \"-1e400\"\n"},
+        {"NUL byte in an input file name", kValidBase + "INPUT_FILE: known.con\0.con\n"s,
+         "- Input file name in line 4 holds a byte that no file name can hold\n"},
+        {"NUL byte in the output directory", kValidBase + "OUTPUT_DIRECTORY: out\0x\n"s,
+         "- Output directory name in line 4 holds a byte that no file name can hold\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.text).messages, c.messages) << c.name;
@@ -282,6 +291,8 @@ TEST(SettingsReader, FrontEndMessages) {
          "Unit selection invalid; only 0, 1 and 2 are allowed!\n"},
         {"factor not a number", kValidBase + "UNIT_ID: 2\nUNIT_FACTOR: abc\nUNIT_FACTOR: 1,5\n",
          "- No valid conversion factor!\n- No valid conversion factor!\n"},
+        {"factor beyond single precision", kValidBase + "UNIT_ID: 2\nUNIT_FACTOR: 1e39\n",
+         "- No valid conversion factor!\n"},
         {"factor ignored without custom unit", kValidBase + "UNIT_ID: 1\nUNIT_FACTOR: abc\n", ""},
         {"shared messages", kValidBase + "LOQ: -2\n", "- Invalid LOQ value \"-2\"\n"},
     };

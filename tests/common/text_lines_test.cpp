@@ -95,6 +95,25 @@ TEST(TextLines, CrLfSplitAcrossBlockBorderIsOneLineEnd) {
     EXPECT_EQ(lines[1], "second");
 }
 
+TEST(TextLines, LinesBeyondTheLongestArePassedOver) {
+    test::TempDir dir;
+    const std::string path = dir.File("long.txt");
+    // Longer lines span several blocks; the last one has no line end.
+    test::WriteFile(path, "short\r\n" + std::string(300000, 'a') + "\r\n1234567890\nend\n" +
+                              std::string(200000, 'b'));
+    TextLineReader reader(path);
+    reader.SetLongestLine(10);
+    std::vector<std::string> lines;
+    std::vector<long> numbers;
+    for (std::string_view line; reader.NextLine(line);) {
+        lines.emplace_back(line);
+        numbers.push_back(reader.LineNumber());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"short", "1234567890", "end"}));
+    EXPECT_EQ(numbers, (std::vector<long>{1, 3, 4}));
+    EXPECT_TRUE(reader.ReachedEnd());
+}
+
 TEST(TextLines, MissingFileFailsAndIsNoEnd) {
     test::TempDir dir;
     TextLineReader reader;

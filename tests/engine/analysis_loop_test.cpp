@@ -158,14 +158,20 @@ TEST_F(AnalysisLoopTest, CommentOnlySeriesGivesTitleLinesAndElevenWarnings) {
               11);
 }
 
-TEST_F(AnalysisLoopTest, SeriesNotAscendingInTimeIsAnalysedAsGiven) {
-    AddSeries("backwards.con",
-              "01-Jan-1980-03h00\t3\t5\n01-Jan-1980-02h00\t2\t0\n01-Jan-1980-01h00\t1\t4\n"
-              "01-Jan-1980-00h00\t0\t4\n");
-    EXPECT_EQ(RunAnalysis(state_), 0);
-    const std::string events = Result("backwards_events.txt");
-    EXPECT_NE(events.find("\t2\t1980-01-01 01:00:00\t1.000\t4.000e+00\t-2.000\t-\t0\t"),
-              std::string::npos);
+TEST_F(AnalysisLoopTest, RowGoingBackInTimeEndsTheRunEqualTimesPass) {
+    AddSeries("steady.con",
+              "01-Jan-1980-00h00\t0\t5\n01-Jan-1980-00h00\t0\t0\n01-Jan-1980-01h00\t1\t4\n");
+    AddSeries("backwards.con", "# comment\n01-Jan-1980-03h00\t3\t5\n01-Jan-1980-02h00\t2.5\t0\n");
+    try {
+        RunAnalysis(state_);
+        FAIL() << "no error reported";
+    } catch (const FatalError& error) {
+        EXPECT_STREQ(error.what(),
+                     "Error while reading file \"backwards.con\"! Line 3: t 2.5 is below t 3 of "
+                     "the row before.");
+    }
+    EXPECT_FALSE(Result("steady_events.txt").empty());
+    EXPECT_FALSE(fs::exists(dir_.Path() / "out" / "backwards_events.txt"));
 }
 
 TEST_F(AnalysisLoopTest, MissingSeriesEndsTheRunWithoutResults) {

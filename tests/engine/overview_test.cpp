@@ -1,6 +1,7 @@
 #include "engine/overview.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -43,6 +44,20 @@ TEST(OverviewReaders, RunIdLocationAndWaterbodyLines) {
     for (auto reader : {ReadRunId, ReadLocation, ReadWaterbody}) {
         EXPECT_EQ(reader(dir.File("missing.txt")), "-");
     }
+}
+
+TEST(OverviewReaders, OnlyRegularFilesAndOnlyShortLinesAreRead) {
+    test::TempDir dir;
+    // A FIFO nobody writes to would block, /dev/zero is one endless line: both read as absent.
+    ASSERT_EQ(mkfifo(dir.File("run.log").c_str(), 0600), 0);
+    EXPECT_EQ(ReadWaterbody(dir.File("run.log")), "-");
+    fs::create_symlink("/dev/zero", dir.File("zero.log"));
+    EXPECT_EQ(ReadWaterbody(dir.File("zero.log")), "-");
+    EXPECT_EQ(ReadRunId(dir.Path().string()), "-");
+    // A line far longer than any TOXSWA header line is passed over, the next one is found.
+    test::WriteFile(dir.File("long.log"),
+                    "Waterbody: " + std::string(1 << 20, 'x') + "\nWaterbody: D1 Ditch\r\n");
+    EXPECT_EQ(ReadWaterbody(dir.File("long.log")), "D1 Ditch");
 }
 
 TEST(OverviewReaders, ScenarioFromSummaryOrLogFileBesideTheInput) {

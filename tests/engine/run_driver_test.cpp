@@ -1,6 +1,9 @@
 #include "engine/run_driver.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -73,6 +76,36 @@ TEST_F(EngineRunTest, CompleteRunWithNobodyListening) {
     test::ProcessResult result = Run({WriteSettings("alone.kvo", kGoodSettings)});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output.substr(result.output.size() - kCompleteEnd.size()), kCompleteEnd);
+}
+
+/// Runs the engine with a standard output whose reader has gone away; returns the exit code
+/// (-1 when a signal ended it).
+int RunWithClosedConsole(const std::string& settings, const std::string& workingDirectory) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -2;
+    close(pipeEnds[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nullInput = open("/dev/null", O_RDONLY);
+        dup2(nullInput, STDIN_FILENO);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        if (chdir(workingDirectory.c_str()) != 0) _exit(127);
+        execl(KIVO_ENGINE_PROGRAM, KIVO_ENGINE_PROGRAM, settings.c_str(), nullptr);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(EngineRunTest, ConsoleReaderGoneStopsNothing) {
+    const std::string settings = WriteSettings("piped.kvo", kGoodSettings);
+    EXPECT_EQ(RunWithClosedConsole(settings, directory.Path().string()), 0);
+    for (const char* name : {"series_moving window summary.txt", "Overview_Events.txt",
+                             "Overview_MovingWindowSummary.txt"}) {
+        EXPECT_TRUE(OutputExists(name)) << name;
+    }
 }
 
 TEST_F(EngineRunTest, BadSettingsFileStopsBeforeAnything) {

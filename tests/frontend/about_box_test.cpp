@@ -80,6 +80,8 @@ class AboutBoxTest : public QObject {
         QVERIFY(splash->isVisible());
         QCOMPARE(splash->size(), QSize(513, 257));
         QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+        // The main window, shown and activated meanwhile, must not cover it.
+        QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         VerifyProductPanel(*splash);
 
         QTest::qWait(200);

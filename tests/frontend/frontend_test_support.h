@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
@@ -66,6 +70,12 @@ class DialogRecorder {
     QList<Request> requests;
     QList<QStringList> answers;
 };
+
+/// Types the text key by key into whichever widget has the focus, as a keyboard does: the
+/// first key typed into a grid opens its cell editor, which then receives the rest.
+inline void TypeIntoFocus(const QString& text) {
+    for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
 
 /// Writes bytes to a file, replacing it.
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {

@@ -3,9 +3,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -462,11 +466,12 @@ class MainWindowTest : public QObject {
         window.ShowSettings();
         QTEST(window.AddFileDefaultExtension(), "extension");
         QTEST(window.AddFileFilter(), "filter");
-        QCOMPARE(!window.InputFileGrid->isColumnHidden(1), segmentColumn);
+        QCOMPARE(window.InputFileGrid->columnCount(), segmentColumn ? 2 : 1);
         QCOMPARE(window.InputFileGrid->cellText(0, 1),
                  segmentColumn ? QStringLiteral("Segment") : QString());
         QCOMPARE(window.InputFileGrid->cellText(1, 0), QStringLiteral("/data/run.x"));
-        QCOMPARE(window.InputFileGrid->cellText(1, 1), QStringLiteral("7"));
+        QCOMPARE(window.InputFileGrid->cellText(1, 1),
+                 segmentColumn ? QStringLiteral("7") : QString());
         QCOMPARE(window.ComboBox_Substance->isEnabled(), substanceEnabled);
         QCOMPARE(window.RadioGroup_Hour->isEnabled(), substanceEnabled);
         if (substanceEnabled) {
@@ -501,7 +506,7 @@ class MainWindowTest : public QObject {
         window.LOQEdit->setText(QStringLiteral("1"));
         QVERIFY(!window.Settings().settingsSaved);
         window.Settings().settingsSaved = true;
-        QTest::keyClick(window.ThresholdsGrid, Qt::Key_Down);
+        QTest::keyClick(window.ThresholdsGrid, Qt::Key_5);
         QVERIFY(!window.Settings().settingsSaved);
         window.Settings().settingsSaved = true;
         window.UserDefinedWindowSizeSpin->setValue(7);
@@ -536,6 +541,167 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.Settings().outputDirectory, QStringLiteral("/chosen"));
         QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/chosen"));
         QVERIFY(!window.Settings().settingsSaved);
+    }
+
+    void placementFitsAvailableArea_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("large screen, preferred size centred")
+            << QRect(0, 0, 1920, 1040) << QPoint(290, 64) << QSize(1324, 863) << QSize(780, 469);
+        QTest::newRow("1366 x 768 with a panel")
+            << QRect(0, 28, 1366, 740) << QPoint(13, 28) << QSize(1324, 692) << QSize(780, 469);
+        QTest::newRow("1600 x 1000 at scale 2")
+            << QRect(0, 0, 800, 500) << QPoint(0, 0) << QSize(784, 452) << QSize(780, 452);
+        QTest::newRow("1366 x 768 at scale 2, second screen")
+            << QRect(1920, 0, 683, 384) << QPoint(1920, 0) << QSize(667, 336) << QSize(667, 336);
+    }
+
+    void placementFitsAvailableArea() {
+        QFETCH(QRect, available);
+        const WindowPlacement placement =
+            PlaceInArea(QSize(1324, 863), QSize(780, 469), available, QSize(16, 48));
+        QTEST(placement.framePosition, "position");
+        QTEST(placement.size, "size");
+        QTEST(placement.minimumSize, "minimum");
+        const QRect frame(placement.framePosition, placement.size + QSize(16, 48));
+        QVERIFY(available.contains(frame));
+    }
+
+    void leftColumnKeepsGroupsReadableAtMinimumSize() {
+        TMainForm window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(window.minimumSize());
+        QTRY_COMPARE(window.height(), window.minimumHeight());
+        auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("LeftColumnScroll"));
+        QVERIFY(scroll != nullptr);
+        const QList<QGroupBox*> groups = scroll->widget()->findChildren<QGroupBox*>();
+        QCOMPARE(groups.size(), 5);
+        for (const QGroupBox* group : groups) {
+            if (group->isAncestorOf(window.ThresholdsGrid)) continue;
+            QVERIFY2(group->height() >= group->sizeHint().height(), qPrintable(group->title()));
+        }
+        for (const QRadioButton* radio : window.RadioGroup_Unit->findChildren<QRadioButton*>()) {
+            QVERIFY2(radio->height() >= radio->sizeHint().height(), qPrintable(radio->text()));
+        }
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // The period list is as wide as its longest item.
+        QVERIFY(window.EvaluationPeriodCombo->width() >=
+                window.EvaluationPeriodCombo->fontMetrics().horizontalAdvance(
+                    QStringLiteral("User defined period")));
+    }
+
+    void tabLeavesEachGrid_data() {
+        QTest::addColumn<bool>("thresholds");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("threshold grid") << true << false;
+        QTest::newRow("threshold grid, cell editor open") << true << true;
+        QTest::newRow("input grid") << false << false;
+        QTest::newRow("input grid, cell editor open") << false << true;
+    }
+
+    void tabLeavesEachGrid() {
+        QFETCH(bool, thresholds);
+        QFETCH(bool, editing);
+        TMainForm window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TAGrid* grid = thresholds ? window.ThresholdsGrid : window.InputFileGrid;
+        const int column = thresholds ? 1 : 0;
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentCell(1, column);
+        QTRY_VERIFY(grid->hasFocus());
+        if (editing) TypeIntoFocus(QStringLiteral("7"));
+        QCOMPARE(grid->isEditing(), editing);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next != nullptr);
+        QVERIFY(next != grid && !grid->isAncestorOf(next));
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(grid->cellText(1, column), editing ? QStringLiteral("7") : QString());
+
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != grid);
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentColumn(), column);
+    }
+
+    void concentrationFileListHasOneColumn() {
+        TMainForm window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Settings().dataSource = 1;
+        window.Settings().inputFiles = {{QStringLiteral("/data/a.con"), -1},
+                                        {QStringLiteral("/data/b.con"), -1}};
+        window.ShowSettings();
+        TAGrid& grid = *window.InputFileGrid;
+        QCOMPARE(grid.columnCount(), 1);
+
+        grid.setFocus();
+        grid.setCurrentCell(1, 0);
+        grid.selectAll();
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QStringLiteral("/data/a.con\r\n/data/b.con\r\n\r\n")));
+        QVERIFY(!copied.contains(QLatin1Char('\t')));
+
+        grid.clearSelection();
+        grid.setCurrentCell(3, 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("c.con\tb\r\n"));
+        QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid.cellText(3, 0), QStringLiteral("c.con"));
+        QCOMPARE(grid.columnCount(), 1);
+
+        // Another data source brings the segment column back, empty.
+        window.ComboBox_ModeSelect->setCurrentIndex(3);
+        window.ComboBox_ModeSelectChange();
+        QCOMPARE(grid.columnCount(), 2);
+        QCOMPARE(grid.cellText(0, 1), QStringLiteral("Segment"));
+        QCOMPARE(grid.columnWidth(1), 64);
+    }
+
+    void onlyKeysThatChangeACellClearSavedFlag_data() {
+        QTest::addColumn<bool>("thresholds");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("edits");
+        const int ctrl = int(Qt::ControlModifier);
+        for (const bool thresholds : {true, false}) {
+            const char* grid = thresholds ? "threshold grid" : "input grid";
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", grid, name) << thresholds;
+            };
+            row("bare Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier) << false;
+            row("bare Ctrl") << int(Qt::Key_Control) << ctrl << false;
+            row("bare Shift") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << false;
+            row("arrow") << int(Qt::Key_Down) << 0 << false;
+            row("Ctrl+C") << int(Qt::Key_C) << ctrl << false;
+            row("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << false;
+            row("digit") << int(Qt::Key_5) << 0 << true;
+            row("Delete") << int(Qt::Key_Delete) << 0 << true;
+            row("Ctrl+X") << int(Qt::Key_X) << ctrl << true;
+            row("Ctrl+V") << int(Qt::Key_V) << ctrl << true;
+        }
+    }
+
+    void onlyKeysThatChangeACellClearSavedFlag() {
+        QFETCH(bool, thresholds);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, edits);
+        TMainForm window;
+        TAGrid* grid = thresholds ? window.ThresholdsGrid : window.InputFileGrid;
+        grid->setCurrentCell(1, thresholds ? 1 : 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("x\r\n"));
+        window.Settings().settingsSaved = true;
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(window.Settings().settingsSaved, !edits);
     }
 
     void runChecksSettingsAndSaving() {

@@ -416,6 +416,111 @@ class SettingsFilesTest : public QObject {
                                                                "input files!")}));
     }
 
+    void editInProgressIsTakenByEveryCommand_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("line");
+        const struct {
+            const char* field;
+            const char* typed;
+            const char* line;
+        } fields[] = {
+            {"factor", "250", "  UNIT_FACTOR: 2.500000e+02\r\n"},
+            {"LOQ", "0.002", "  LOQ: 2.000000e-03\r\n"},
+            {"threshold cell", "7", "  THRESHOLD_CONCENTRATION_LEVEL: 7.000000e+00\r\n"},
+            {"end spin", "200", "  EVALUATION_PERIOD_END: 200\r\n"},
+            {"percentile spin", "80", "  USER_DEFINED_PERCENTILE: 80\r\n"},
+        };
+        for (const auto& f : fields) {
+            for (const char* command : {"Ctrl+S", "Save as", "close question"}) {
+                QTest::addRow("%s, %s", f.field, command)
+                    << f.field << f.typed << command << QByteArray(f.line);
+            }
+        }
+    }
+
+    // A value typed into a control and saved without leaving the control reaches the file.
+    void editInProgressIsTakenByEveryCommand() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, command);
+        QFETCH(QByteArray, line);
+        MessageRecorder messages;
+        DialogRecorder dialogs;
+        QTemporaryDir dir;
+        TMainForm window;
+        MakeCollectable(window, dir);
+        window.UnitButtons->button(2)->click();
+        window.EvaluationPeriodCombo->setCurrentIndex(1);
+        emit window.EvaluationPeriodCombo->activated(1);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString target = dir.filePath(QStringLiteral("typed.kvo"));
+        dialogs.answers << QStringList{target};
+        window.FileSaveExecute();
+        QVERIFY(window.Settings().settingsSaved);
+
+        QWidget* control = window.Edit_convFactor;
+        if (field == QStringLiteral("LOQ")) control = window.LOQEdit;
+        if (field == QStringLiteral("threshold cell")) control = window.ThresholdsGrid;
+        if (field == QStringLiteral("end spin")) control = window.EvaluationPeriodEndSpin;
+        if (field == QStringLiteral("percentile spin")) control = window.UserDefinedPercentileSpin;
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+        if (control == window.ThresholdsGrid) {
+            window.ThresholdsGrid->setCurrentCell(2, 1);
+        } else {
+            QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        }
+        TypeIntoFocus(typed);
+
+        if (command == QStringLiteral("Ctrl+S")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        } else if (command == QStringLiteral("Save as")) {
+            dialogs.answers << QStringList{target};
+            messages.answers << MessageAnswer::Yes;
+            window.FileSaveAs->trigger();
+        } else {
+            messages.answers << MessageAnswer::Yes;
+            QVERIFY(window.close());
+            QCOMPARE(messages.Texts().value(0), QStringLiteral("Settings not saved. Save?"));
+        }
+        const QByteArray saved = ReadBytes(target);
+        QVERIFY2(saved.contains(line), saved.constData());
+        QVERIFY(window.Settings().settingsSaved);
+        if (command == QStringLiteral("Ctrl+S")) {
+            // Leaving the control afterwards changes nothing more.
+            QVERIFY(messages.shown.isEmpty());
+            window.OutputDirEdit->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(window.OutputDirEdit->hasFocus());
+            QVERIFY(window.Settings().settingsSaved);
+        }
+    }
+
+    void rejectedFactorInProgressStopsTheSave() {
+        MessageRecorder messages;
+        DialogRecorder dialogs;
+        QTemporaryDir dir;
+        TMainForm window;
+        MakeCollectable(window, dir);
+        window.UnitButtons->button(2)->click();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Edit_convFactor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(window.Edit_convFactor->hasFocus());
+        QTest::keyClick(window.Edit_convFactor, Qt::Key_A, Qt::ControlModifier);
+        TypeIntoFocus(QStringLiteral("abc"));
+        dialogs.answers << QStringList{dir.filePath(QStringLiteral("never.kvo"))};
+        window.FileSaveExecute();
+        QCOMPARE(messages.Texts(),
+                 QStringList{QStringLiteral("Please enter a number as conversion factor!")});
+        QVERIFY(dialogs.requests.isEmpty());
+        QCOMPARE(window.UnitButtons->checkedId(), 0);
+    }
+
     void newResetsButKeepsUnitAndTimeOption() {
         MessageRecorder messages;
         QTemporaryDir dir;

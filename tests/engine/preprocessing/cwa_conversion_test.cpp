@@ -78,12 +78,23 @@ TEST_F(CwaConversionTest, RejectsDataLinesThatCannotGiveARow) {
         {" 01-Jan-1980-00h00 0.000 1 10.0 1.5E-03 0\n"
          " 02-Jan-1980-00h00 1.000 1 10.0 n/a 0\n",
          "Line 2: the concentration \"n/a\" is not a number."},
+        // Rows the analysis could not read are named with the input's own line.
+        {" 01-Jan-1980-24h00 0.000 1 10.0 1.5E-03 0\n",
+         "Line 1: invalid date/time \"01-Jan-1980-24h00\"."},
+        {" 29-Feb-1981-00h00 0.000 1 10.0 1.5E-03 0\n",
+         "Line 1: invalid date/time \"29-Feb-1981-00h00\"."},
+        {" 01-Jan-1980-00h00 0.000 1 10.0 1e400 0\n",
+         "Line 1: the concentration \"1e400\" is not a number."},
+        {" 01-Jan-1980-00h00 0.000 1 10.0 1.7e308 0\n",
+         "Line 1: the concentration \"1.7e308\" times the unit factor is beyond the number "
+         "range."},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.content);
         const std::string input = output.File("bad.cwa");
         WriteFile(input, c.content);
         state.settings.inputFiles.clear();
+        state.settings.unitFactor = 2.0f;
         AddInput(input, 1);
         EXPECT_EQ(FatalMessage([&] { return ConvertCwaFiles(state); }),
                   "Error while reading file \"" + input + "\"! " + c.reason);

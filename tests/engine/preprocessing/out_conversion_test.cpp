@@ -62,7 +62,7 @@ TEST_F(OutConversionTest, PicksColumnSegmentAndPeriod) {
          1,
          1000.0f,
          {"01-Jan-1980-00h00\t0.000\t500", "01-Jan-1980-00h00\t0.000\t3000"}},
-        {"5.5.3: line 13 is data, FULL ignored, ConLiqWatLayCur_ lines ignored, dates as given",
+        {"5.5.3: line 13 is data, FULL ignored, ConLiqWatLayCur_ lines ignored",
          553,
          "FULL",
          "A",
@@ -70,7 +70,7 @@ TEST_F(OutConversionTest, PicksColumnSegmentAndPeriod) {
          -1,
          0,
          1.0f,
-         {"01-Jan-1980\t0.000\t0.100000E-02", "02-Jan-1980-00h00\t1.000\t0.300000E-02",
+         {"01-Jan-1980-00h00\t0.000\t0.100000E-02", "02-Jan-1980-00h00\t1.000\t0.300000E-02",
           "03-Jan-1980-00h00\t2.000\t0.500000E-02", "04-Jan-1980-00h00\t3.000\t0.700000E-02"}},
         {"5.5.3 empty substance, period end excluded, factor 0.001",
          553,
@@ -116,16 +116,17 @@ TEST_F(OutConversionTest, RowAtThePeriodEndIsSkippedWithoutEndingTheFile) {
                                         "02-Jan-1980-00h00\t1.000\t3.0"}));
 }
 
-TEST_F(OutConversionTest, FactorOneCopiesTheValueTextWhateverItHolds) {
+TEST_F(OutConversionTest, FactorOneCopiesTheValueTextUnchanged) {
     const std::string input = output.File("text.out");
-    WriteFile(input, Out553Text("   0.000  01-Jan-1980-00h00  ConLiqWatLay_A  n/a  1.234E-05  \n"));
+    WriteFile(input, Out553Text("   0.000  01-Jan-1980-00h00  ConLiqWatLay_A  1.50000E-01  "
+                                "1.234E-05\t  \n"));
     AddInput(input, 2);
     AddInput(input, 1);
     ASSERT_EQ(ConvertOut553Files(state), 0);
     EXPECT_EQ(Rows("text_seg2.con", input, 2),
-              std::vector<std::string>{"01-Jan-1980-00h00\t0.000\t1.234E-05"});
+              std::vector<std::string>{"01-Jan-1980-00h00\t0.000\t1.234E-05\t"});
     EXPECT_EQ(Rows("text_seg1.con", input, 1),
-              std::vector<std::string>{"01-Jan-1980-00h00\t0.000\tn/a"});
+              std::vector<std::string>{"01-Jan-1980-00h00\t0.000\t1.50000E-01"});
 }
 
 TEST_F(OutConversionTest, FileEndingInItsHeaderGivesTheHeaderAlone) {
@@ -160,6 +161,22 @@ TEST_F(OutConversionTest, RejectsLinesWithoutAUsableValue) {
          "Line 13: no value for segment 0."},
         {"0.000 01-Jan-1980-00h00 ConLiqWatLay_A 1.0 x2.0\n", 2, 0.001f,
          "Line 13: the value \"x2.0\" of segment 2 is not a number."},
+        // The analysis could not read these rows: the input's own line is named instead.
+        {"0.000 01-Jan-1980-00h00 ConLiqWatLay_A 1.0 n/a\n", 2, 1.0f,
+         "Line 13: the value \"n/a\" of segment 2 is not a number."},
+        {"0.000 01-Jan-1980-00h00 ConLiqWatLay_A NaN\n", 1, 1.0f,
+         "Line 13: the value \"NaN\" of segment 1 is not a number."},
+        {"0.000 01-Jan-1980-00h00 ConLiqWatLay_A 1e400\n", 1, 1.0f,
+         "Line 13: the value \"1e400\" of segment 1 is not a number."},
+        {"0.000 01-Jan-1980-00h00 ConLiqWatLay_A 1e300\n", 1, 1e10f,
+         "Line 13: the value \"1e300\" of segment 1 times the unit factor is beyond the number "
+         "range."},
+        {"0.000 01-Jan-1980 ConLiqWatLay_A 1.0\n", 1, 1.0f,
+         "Line 13: invalid date/time \"01-Jan-1980\"."},
+        {"0.000 01-Jan-1980-24h00 ConLiqWatLay_A 1.0\n", 1, 1.0f,
+         "Line 13: invalid date/time \"01-Jan-1980-24h00\"."},
+        {"0.000 29-Feb-1981-00h00 ConLiqWatLay_A 1.0\n", 1, 1.0f,
+         "Line 13: invalid date/time \"29-Feb-1981-00h00\"."},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -174,16 +191,21 @@ TEST_F(OutConversionTest, RejectsLinesWithoutAUsableValue) {
 
 TEST_F(OutConversionTest, OnlyBlanksSeparateTokensAndAreTrimmed) {
     const std::string input = output.File("tabs.out");
-    WriteFile(input,
-              Out553Text("\t2.000 03-Jan-1980-00h00 ConLiqWatLay_A 1.0 2.0\n"  // t reads as 0
-                         "1.000 02-Jan-1980-00h00 ConLiqWatLay_A 1.0 2.0\t\n"
-                         "2.000\t03-Jan-1980-00h00 ConLiqWatLay_A 1.0 2.0 3.0 \n"));
+    const std::string twoLines =
+        "\t2.000 03-Jan-1980-00h00 ConLiqWatLay_A 1.0 2.0\n"  // t reads as 0
+        "1.000 02-Jan-1980-00h00 ConLiqWatLay_A 1.0 2.0\t\n";
+    WriteFile(input, Out553Text(twoLines));
     SetPeriod(1, 3);
     AddInput(input, 2);
     ASSERT_EQ(ConvertOut553Files(state), 0);
     EXPECT_EQ(Rows("tabs_seg2.con", input, 2),
-              (std::vector<std::string>{"02-Jan-1980-00h00\t1.000\t2.0\t",
-                                        "ConLiqWatLay_A\t2.000\t03-Jan-1980-00h00\t3.0"}));
+              (std::vector<std::string>{"02-Jan-1980-00h00\t1.000\t2.0\t"}));
+    // A tab after t joins t and date into one token: the variable name would become the date.
+    WriteFile(input,
+              Out553Text(twoLines + "2.000\t03-Jan-1980-00h00 ConLiqWatLay_A 1.0 2.0 3.0\n"));
+    EXPECT_EQ(FatalMessage([&] { return ConvertOut553Files(state); }),
+              "Error while reading file \"" + input +
+                  "\"! Line 15: invalid date/time \"ConLiqWatLay_A\".");
 }
 
 }  // namespace

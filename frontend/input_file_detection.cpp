@@ -1,0 +1,158 @@
+#include "frontend/input_file_detection.h"
+
+#include <algorithm>
+
+#include "common/text_lines.h"
+
+namespace kivo::gui {
+namespace {
+
+constexpr int kSkippedHeaderLines = 11;
+constexpr std::size_t kFixedTokens = 3;  // t, date and column name
+
+std::string_view FileNameOf(std::string_view path) {
+#ifdef _WIN32
+    const std::size_t cut = path.find_last_of("/\\:");
+#else
+    const std::size_t cut = path.find_last_of('/');
+#endif
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+/// The text after the last dot of the file name; empty without a dot.
+std::string_view ExtensionOf(std::string_view path) {
+    const std::string_view name = FileNameOf(path);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsPassedOver(std::string_view line) {
+    return line.empty() || line.front() == '*';
+}
+
+/// The version text of the file's version line: what follows its first 28 characters;
+/// false when the file cannot be read or has no version line.
+bool ReadVersionText(const std::string& path, std::string& version) {
+    TextLineReader reader;
+    if (!reader.Open(path)) return false;
+    std::string_view line;
+    while (reader.NextLine(line)) {
+        if (line.find(kToxswaVersionPrefix) == std::string_view::npos) continue;
+        const std::size_t length = kToxswaVersionPrefix.size();
+        version.assign(line.size() > length ? line.substr(length) : std::string_view());
+        return true;
+    }
+    return false;
+}
+
+/// The name a line carries: from its first "_" to the next blank or the end of the line.
+std::string_view SubstanceNameOf(std::string_view line) {
+    const std::size_t underscore = line.find('_');
+    if (underscore == std::string_view::npos) return {};
+    const std::string_view rest = line.substr(underscore + 1);
+    return rest.substr(0, rest.find(' '));
+}
+
+void AppendNewName(std::string_view name, std::vector<std::string>& names) {
+    if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) return;
+    names.emplace_back(name);
+}
+
+std::size_t CountTokens(std::string_view text) {
+    std::size_t count = 0;
+    bool inToken = false;
+    for (const char c : text) {
+        if (c == ' ') {
+            inToken = false;
+        } else if (!inToken) {
+            inToken = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+InputFormat DetectInputFormat(const std::string& path) {
+    const std::string_view extension = ExtensionOf(path);
+    if (extension == "cwa") return InputFormat::ToxswaCwa;
+    if (extension == "con") return InputFormat::Concentration;
+    if (extension != "out") return InputFormat::NotRecognised;
+    std::string version;
+    if (!ReadVersionText(path, version)) return InputFormat::NotRecognised;
+    if (version == "5.5.3") return InputFormat::Toxswa553Out;
+    if (version == "4") return InputFormat::Toxswa443Out;
+    return InputFormat::NotRecognised;
+}
+
+int CheckToxswaOutVersion(const std::string& path) {
+    std::string version;
+    if (!ReadVersionText(path, version) || version.empty()) return 0;
+    if (version.front() == '4') return 4;
+    if (version.front() == '5') return 5;
+    return 0;
+}
+
+int DefaultCwaSegment(std::string_view path) {
+    const std::string_view name = FileNameOf(path);
+    if (name.empty()) return 0;
+    const std::size_t underscore = name.find('_');
+    const char letter =
+        underscore == std::string_view::npos || underscore == 0 ? name[0] : name[underscore - 1];
+    switch (letter) {
+        case 'd':
+            return 10;
+        case 'p':
+            return 1;
+        case 's':
+            return 20;
+        default:
+            return 0;
+    }
+}
+
+std::vector<std::string> ReadSubstanceNames(const std::string& path, std::string_view columnName) {
+    std::vector<std::string> names;
+    TextLineReader reader;
+    if (!reader.Open(path)) return names;
+    std::string_view line;
+    bool inBlock = false;
+    while (reader.NextLine(line)) {
+        if (!inBlock && IsPassedOver(line)) continue;
+        line = TrimBlanks(line);
+        // The block of named lines ends at the first line without the column name.
+        if (line.find(columnName) == std::string_view::npos) {
+            if (inBlock) break;
+            continue;
+        }
+        inBlock = true;
+        AppendNewName(SubstanceNameOf(line), names);
+    }
+    return names;
+}
+
+int CountSegmentColumns(const std::string& path, std::string_view columnName) {
+    TextLineReader reader;
+    if (!reader.Open(path)) return 0;
+    std::string_view line;
+    for (int skipped = 0; skipped < kSkippedHeaderLines; ++skipped) {
+        if (!reader.NextLine(line)) return 0;
+    }
+    while (reader.NextLine(line)) {
+        if (IsPassedOver(line)) continue;
+        line = TrimBlanks(line);
+        if (line.find(columnName) == std::string_view::npos) continue;
+        const std::size_t tokens = CountTokens(line);
+        return tokens > kFixedTokens ? static_cast<int>(tokens - kFixedTokens) : 0;
+    }
+    return 0;
+}
+
+}  // namespace kivo::gui

@@ -1,0 +1,358 @@
+#include "frontend/input_files.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+#include <set>
+
+#include "frontend/file_dialogs.h"
+#include "frontend/grid.h"
+#include "frontend/main_window.h"
+#include "frontend/message_boxes.h"
+
+namespace kivo::gui {
+namespace {
+
+struct ModeItem {
+    const char* caption;
+    bool detectFormat;
+    int dataSource;
+    const char* defaultExtension;
+    const char* filter;
+    bool substanceEnabled;
+    bool hourEnabled;
+};
+
+constexpr ModeItem kModeItems[] = {
+    {"Detect TOXSWA version automatically", true, 3, "*", kFilterDetect, false, false},
+    {"Analyse TOXSWA 5.5.3 *.out files", false, 3, "out", kFilterOut, true, false},
+    {"Analyse TOXSWA 4.4.3 *.out files", false, 2, "out", kFilterOut, true, true},
+    {"Analyse TOXSWA *.cwa files", false, 0, "cwa", kFilterCwa, false, false},
+    {"Analyse user defined files/KIVO concentration files", false, 1, "con", kFilterCon, false,
+     false},
+};
+
+const char* const kWrongExtensionMessage = "Only *.out, *.cwa and *.con files can be loaded!";
+const char* const kDetectionFailedMessage =
+    "Error during format detection. Maybe not all files are of the same type. File list was "
+    "cleared. Please select correct TOXSWA or user-defined files.";
+const char* const kClearQuestion = "Clear TOXSWA input file list?";
+
+/// Shows the busy cursor while a file is read.
+class BusyCursor {
+  public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+std::string NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+bool IsBlankText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+}
+
+/// True for the extensions the list takes: ".out", ".cwa" and ".con", letter case as typed.
+bool HasInputExtension(const QString& path) {
+    const QString name = FileNameWithoutDirectory(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return false;
+    const QString extension = name.mid(dot);
+    return extension == QStringLiteral(".out") || extension == QStringLiteral(".cwa") ||
+           extension == QStringLiteral(".con");
+}
+
+void ShowPlain(QWidget* parent, const char* text) {
+    ShowMessage(parent, MessageKind::Plain, QString::fromLatin1(text));
+}
+
+/// The local files of a drag, in its order.
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+QStringList ModeCaptions() {
+    QStringList captions;
+    for (const ModeItem& item : kModeItems) captions << QString::fromLatin1(item.caption);
+    return captions;
+}
+
+TInputFileGroup::TInputFileGroup(TMainForm& form) : QObject(&form), form_(form) {
+    connect(form_.AddToxwaFileButton, &QPushButton::clicked, this,
+            &TInputFileGroup::AddToxwaFileButtonClick);
+    connect(form_.DeleteToxwaFileButton, &QPushButton::clicked, this,
+            &TInputFileGroup::DeleteToxwaFileButtonClick);
+    connect(form_.ClearToxswaFilesButton, &QPushButton::clicked, this,
+            &TInputFileGroup::ClearToxswaFilesButtonClick);
+    form_.InputFileGrid->installEventFilter(this);
+    form_.InputFileGrid->setAcceptDrops(true);
+    form_.InputFileGrid->viewport()->setAcceptDrops(true);
+    form_.InputFileGrid->viewport()->installEventFilter(this);
+}
+
+void TInputFileGroup::ComboBox_ModeSelectChange() {
+    const ModeItem& item = kModeItems[std::clamp(form_.ComboBox_ModeSelect->currentIndex(), 0, 4)];
+    EditedSettings& settings = form_.settings_;
+    settings.detectFormat = item.detectFormat;
+    settings.dataSource = item.dataSource;
+    form_.addFileDefaultExtension_ = QString::fromLatin1(item.defaultExtension);
+    form_.addFileFilter_ = QString::fromLatin1(item.filter);
+    form_.SetInputGridColumnCount(item.dataSource == 1 ? 1 : 2);
+    form_.ComboBox_Substance->setEnabled(item.substanceEnabled);
+    form_.RadioGroup_Hour->setEnabled(item.hourEnabled);
+    if (item.dataSource == 2 || item.dataSource == 3) {
+        form_.HourButtons->button(settings.hourIndex == 1 ? 1 : 0)->setChecked(true);
+    }
+    form_.MarkUnsaved();
+    ClearGridCells(*form_.InputFileGrid);
+    form_.FormResize();
+}
+
+void TInputFileGroup::ApplyInputFormat(InputFormat format) {
+    int source = 0;
+    switch (format) {
+        case InputFormat::Toxswa553Out:
+            source = 3;
+            break;
+        case InputFormat::Toxswa443Out:
+            source = 2;
+            break;
+        case InputFormat::ToxswaCwa:
+            source = 0;
+            break;
+        case InputFormat::Concentration:
+            source = 1;
+            break;
+        case InputFormat::NotRecognised:
+            return;
+    }
+    form_.settings_.dataSource = source;
+    const bool outFile = source == 2 || source == 3;
+    form_.SetInputGridColumnCount(source == 1 ? 1 : 2);
+    form_.ComboBox_Substance->setEnabled(outFile);
+    form_.RadioGroup_Hour->setEnabled(source == 2);
+    if (outFile) {
+        form_.HourButtons->button(form_.settings_.hourIndex == 1 ? 1 : 0)->setChecked(true);
+    }
+    // The file name column leaves room for the segments of .out files.
+    form_.FormResize();
+}
+
+QString TInputFileGroup::DialogStartDirectory() const {
+    QString file = lastAddedFile_;
+    for (int row = form_.InputFileGrid->rowCount() - 1; file.isEmpty() && row > 0; --row) {
+        if (!IsBlankText(form_.InputFileGrid->cellText(row, 0))) {
+            file = form_.InputFileGrid->cellText(row, 0);
+        }
+    }
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+}
+
+void TInputFileGroup::AddToxwaFileButtonClick() {
+    const QStringList chosen =
+        ShowFileDialog(&form_, FileDialogKind::OpenFiles,
+                       {QStringLiteral("Open"), form_.addFileDefaultExtension_,
+                        form_.addFileFilter_, DialogStartDirectory()});
+    if (chosen.isEmpty()) return;
+    AddFiles(chosen);
+}
+
+void TInputFileGroup::AddFiles(const QStringList& chosen) {
+    QStringList accepted;
+    for (const QString& path : chosen) {
+        if (HasInputExtension(path)) {
+            accepted << path;
+        } else {
+            ShowPlain(&form_, kWrongExtensionMessage);
+        }
+    }
+    if (form_.settings_.detectFormat && !accepted.isEmpty()) {
+        // Rejected files take no part, so that one wrongly named file neither empties the
+        // list nor keeps the others out.
+        const InputFormat format = DetectCommonFormat(ListedPaths() + accepted);
+        if (format == InputFormat::NotRecognised) {
+            // The list is emptied before the message that says so.
+            ClearGridCells(*form_.InputFileGrid);
+            form_.MarkUnsaved();
+            ShowPlain(&form_, kDetectionFailedMessage);
+            return;
+        }
+        ApplyInputFormat(format);
+    }
+    AddSelectedFiles(chosen, accepted);
+    form_.MarkUnsaved();
+}
+
+// Every listed entry counts, also those after a free row and in a full list, so that no
+// addition mixes formats.
+QStringList TInputFileGroup::ListedPaths() const {
+    QStringList paths;
+    const TAGrid& grid = *form_.InputFileGrid;
+    for (int row = grid.fixedRowCount(); row < grid.rowCount(); ++row) {
+        const QString path = grid.cellText(row, 0);
+        if (!IsBlankText(path)) paths << path;
+    }
+    return paths;
+}
+
+InputFormat TInputFileGroup::DetectCommonFormat(const QStringList& paths) const {
+    BusyCursor busy;
+    const InputFormat first = DetectInputFormat(NativePath(paths.first()));
+    for (qsizetype i = 1; i < paths.size() && first != InputFormat::NotRecognised; ++i) {
+        if (DetectInputFormat(NativePath(paths[i])) != first) return InputFormat::NotRecognised;
+    }
+    return first;
+}
+
+void TInputFileGroup::AddSelectedFiles(const QStringList& chosen, const QStringList& accepted) {
+    for (const QString& path : accepted) {
+        switch (form_.settings_.dataSource) {
+            case 0:
+                AddEntry(path, QString::number(DefaultCwaSegment(NativePath(path))));
+                break;
+            case 1:
+                AddEntry(path, QString());  // the list of concentration files has no segment column
+                break;
+            case 2:
+                AddOutFile(path, 4, QString::fromLatin1(kColumnName443));
+                break;
+            case 3:
+                AddOutFile(path, 5, QString::fromLatin1(kColumnName553));
+                break;
+            default:
+                break;
+        }
+    }
+    if (chosen.isEmpty()) return;
+    form_.settings_.outputDirectory = QDir::toNativeSeparators(QFileInfo(chosen.first()).path());
+    form_.OutputDirEdit->setText(form_.settings_.outputDirectory);
+}
+
+int TInputFileGroup::AddEntry(const QString& path, const QString& segment) {
+    TAGrid& grid = *form_.InputFileGrid;
+    int row = FirstEmptyRow(grid, 0);
+    if (row < 0) {
+        grid.setRowCount(grid.rowCount() + 1);
+        row = grid.rowCount() - 1;
+    }
+    grid.setCellText(row, 0, path);
+    if (grid.columnCount() > 1) grid.setCellText(row, 1, segment);
+    lastAddedFile_ = path;
+    return row;
+}
+
+void TInputFileGroup::AddOutFile(const QString& path, int version, const QString& columnName) {
+    int found = 0;
+    {
+        BusyCursor busy;
+        found = CheckToxswaOutVersion(NativePath(path));
+    }
+    if (found != version) {
+        ShowPlain(&form_, version == 4 ? "Not a TOXSWA 4.4.3 file!" : "Not a TOXSWA 5.5.3 file!");
+        return;
+    }
+    const int row = AddEntry(path, QString());
+    BusyCursor busy;
+    ReadSubstanceNames(columnName);
+    FillSubstanceList();
+    const int segments = CountSegmentColumns(NativePath(path), columnName.toStdString());
+    form_.InputFileGrid->setCellText(row, 1, QString::number(segments));
+}
+
+int TInputFileGroup::ReadSubstanceNames(const QString& columnName) {
+    QStringList& names = form_.substanceNames_;
+    names.clear();
+    const QString firstFile = form_.InputFileGrid->cellText(1, 0);
+    for (const std::string& name :
+         kivo::gui::ReadSubstanceNames(NativePath(firstFile), columnName.toStdString())) {
+        names << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    return static_cast<int>(names.size());
+}
+
+void TInputFileGroup::FillSubstanceList() {
+    QComboBox& list = *form_.ComboBox_Substance;
+    list.clear();
+    list.addItems(form_.substanceNames_);
+    list.setCurrentIndex(form_.substanceNames_.size() == 1 ? 0 : -1);
+}
+
+void TInputFileGroup::EmptyRow(int row) {
+    form_.InputFileGrid->setCellText(row, 0, QString());
+    form_.InputFileGrid->setCellText(row, 1, QString());
+}
+
+void TInputFileGroup::DeleteToxwaFileButtonClick() {
+    const int row = form_.InputFileGrid->currentRow();
+    if (row >= form_.InputFileGrid->fixedRowCount()) EmptyRow(row);
+    form_.MarkUnsaved();
+}
+
+void TInputFileGroup::ClearToxswaFilesButtonClick() {
+    if (AskConfirmation(&form_, QString::fromLatin1(kClearQuestion), MessageButtons::YesNo) ==
+        MessageAnswer::Yes) {
+        ClearGridCells(*form_.InputFileGrid);
+    }
+    form_.MarkUnsaved();
+}
+
+bool TInputFileGroup::eventFilter(QObject* watched, QEvent* event) {
+    TAGrid& grid = *form_.InputFileGrid;
+    if (watched == grid.viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DroppedFiles(drag->mimeData()).isEmpty()) return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = DroppedFiles(drop->mimeData());
+            if (files.isEmpty()) return false;
+            drop->acceptProposedAction();
+            AddFiles(files);
+            return true;
+        }
+    }
+    if (watched == &grid && event->type() == QEvent::KeyPress && !grid.isEditing()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            std::set<int> rows;
+            for (const QModelIndex& index : grid.selectionModel()->selectedIndexes())
+                rows.insert(index.row());
+            if (rows.empty()) rows.insert(grid.currentRow());
+            for (const int row : rows) {
+                if (row >= grid.fixedRowCount()) EmptyRow(row);
+            }
+            form_.MarkUnsaved();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kivo::gui

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "frontend/input_file_detection.h"
+
+namespace kivo::gui {
+
+class TMainForm;
+
+/// Filters of the add-file dialog: pairs of description and pattern separated by "|".
+inline constexpr const char* kFilterDetect =
+    "TOXSWA out file (*.out)|*.out|TOXSWA cwa file (*.cwa)|*.cwa|TOXSWA con files "
+    "(*.con)|*.con|All files (*.*)|*.*";
+inline constexpr const char* kFilterOut =
+    "TOXSWA concentration file (*.out)|*.out|All files (*.*)|*.*";
+inline constexpr const char* kFilterCwa =
+    "TOXSWA concentration file (*.cwa)|*.cwa|All files (*.*)|*.*";
+inline constexpr const char* kFilterCon = "Concentration file (*.con)|*.con|All files (*.*)|*.*";
+
+/// The captions of the mode list, in their order.
+QStringList ModeCaptions();
+
+/// The behaviour of the main window's group " Files selected for analysis ": the mode list,
+/// the add, delete and clear buttons, files dropped on the list and the Delete key in it.
+class TInputFileGroup : public QObject {
+    Q_OBJECT
+
+  public:
+    /// Connects the group's controls of `form`, which must outlive the group.
+    explicit TInputFileGroup(TMainForm& form);
+
+    /// Sets what the chosen mode says, marks unsaved and empties the list.
+    void ComboBox_ModeSelectChange();
+    /// Asks for files and adds them by the add rule.
+    void AddToxwaFileButtonClick();
+    /// Empties the current row of the list; the row stays free for the next file.
+    void DeleteToxwaFileButtonClick();
+    /// Empties the list after a confirmation; marks unsaved in either case.
+    void ClearToxswaFilesButtonClick();
+
+    /// The add rule for files chosen in the dialog or dropped on the list, in their order:
+    /// extension check, format detection in the automatic mode, adding.
+    void AddFiles(const QStringList& chosen);
+    /// Sets the data source and the controls that go with a recognised format.
+    void ApplyInputFormat(InputFormat format);
+    /// Puts the files into the list for the current data source and proposes the folder of
+    /// the first chosen file as output directory.
+    void AddSelectedFiles(const QStringList& chosen, const QStringList& accepted);
+    /// Refills the window's substance names from the list's first file; returns their count.
+    int ReadSubstanceNames(const QString& columnName);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    /// The listed paths the chosen files are recognised against.
+    QStringList ListedPaths() const;
+    InputFormat DetectCommonFormat(const QStringList& paths) const;
+    /// Puts a file into the first free row, growing the list when none is free; its row.
+    int AddEntry(const QString& path, const QString& segment);
+    void AddOutFile(const QString& path, int version, const QString& columnName);
+    void FillSubstanceList();
+    void EmptyRow(int row);
+    QString DialogStartDirectory() const;
+
+    TMainForm& form_;
+    QString lastAddedFile_;
+};
+
+}  // namespace kivo::gui

@@ -1,0 +1,189 @@
+// Runs with LANG=de_DE.UTF-8 in its environment (see CMakeLists.txt), as the program does for a
+// German user: Qt then installs the comma locale in the C library too, so printf-style
+// formatting would write "," where the settings file and the number display expect their own.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <clocale>
+#include <cstdio>
+
+#include "common/settings_format.h"
+#include "frontend/grid.h"
+#include "frontend/main_window.h"
+#include "frontend/number_display.h"
+#include "frontend/settings_files.h"
+#include "frontend_test_support.h"
+
+using namespace kivo::gui;
+using namespace kivo::gui::test;
+
+namespace {
+
+// A settings file as the writer makes it: one concentration file, thresholds 0.5 and 1e-3,
+// a custom unit with the given factor.
+QString WriteSettingsFile(const QTemporaryDir& dir, float factor) {
+    const QString input = dir.filePath(QStringLiteral("series.con"));
+    WriteBytes(input, "t\tc\n");
+    EditedSettings settings;
+    settings.dataSource = 1;
+    settings.inputFiles = {{input, -1}};
+    settings.outputDirectory = dir.path();
+    settings.loq = 1e-10;
+    settings.thresholdLevels = {0.5, 1e-3};
+    settings.unitName = QStringLiteral("ng/L");
+    settings.unitFactor = factor;
+    const QString path = dir.filePath(QStringLiteral("start.kvo"));
+    const std::string text = kivo::SettingsFileText(ToSettingsFileValues(settings, 2));
+    WriteBytes(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return path;
+}
+
+void Open(TMainForm& window, DialogRecorder& dialogs, const QString& path) {
+    window.Settings().settingsSaved = true;
+    dialogs.answers << QStringList{path};
+    window.FileOpenExecute();
+}
+
+void MoveFocus(QWidget* to) {
+    to->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(to->hasFocus());
+}
+
+}  // namespace
+
+class CommaLocaleTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);
+        if (QByteArray(buffer) != "0,5" || QLocale().decimalPoint() != QStringLiteral(",")) {
+            QSKIP("the de_DE.UTF-8 locale is not installed here; `make deps` generates it");
+        }
+    }
+
+    void startUpDisplay() {
+        TMainForm window;
+        QCOMPARE(window.LOQEdit->text(), QStringLiteral("1,0000E-10"));
+        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1"));
+        window.UnitButtons->button(1)->click();
+        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1000"));
+    }
+
+    void numbersShowTheSeparatorOnce_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("scientific");
+        QTest::addColumn<QString>("general");
+        QTest::newRow("half") << 0.5 << 5 << "5,0000E-1"
+                              << "0,5";
+        QTest::newRow("thousandth") << 1e-3 << 5 << "1,0000E-3"
+                                    << "0,001";
+        QTest::newRow("thousand") << 1000.0 << 5 << "1,0000E+3"
+                                  << "1000";
+        QTest::newRow("thousand, two digits") << 1000.0 << 2 << "1,0E+3"
+                                              << "1E3";
+        QTest::newRow("1234, two digits") << 1234.0 << 2 << "1,2E+3"
+                                          << "1,2E3";
+        QTest::newRow("negative, small") << -1.234e-5 << 5 << "-1,2340E-5"
+                                         << "-1,234E-5";
+    }
+
+    void numbersShowTheSeparatorOnce() {
+        QFETCH(double, value);
+        QFETCH(int, digits);
+        QTEST(ScientificText(value, digits), "scientific");
+        QTEST(GeneralText(value, digits), "general");
+        QFETCH(QString, scientific);
+        const std::optional<double> readBack = ParseLocaleNumber(scientific);
+        QVERIFY(readBack.has_value());
+        QCOMPARE(ScientificText(*readBack, digits), scientific);
+    }
+
+    void loadShowSaveAndSaveAgain_data() {
+        QTest::addColumn<float>("factor");
+        QTest::addColumn<QString>("factorText");
+        QTest::addColumn<QByteArray>("factorLine");
+        QTest::newRow("half") << 0.5f << "0,5" << QByteArray("  UNIT_FACTOR: 5.000000e-01\r\n");
+        QTest::newRow("thousand") << 1000.0f << "1000"
+                                  << QByteArray("  UNIT_FACTOR: 1.000000e+03\r\n");
+    }
+
+    void loadShowSaveAndSaveAgain() {
+        QFETCH(float, factor);
+        MessageRecorder messages;
+        DialogRecorder dialogs;
+        QTemporaryDir dir;
+        const QString original = WriteSettingsFile(dir, factor);
+        const QByteArray originalBytes = ReadBytes(original);
+        const QString copy = dir.filePath(QStringLiteral("copy.kvo"));
+        WriteBytes(copy, originalBytes);
+
+        TMainForm window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Open(window, dialogs, copy);
+        QCOMPARE(window.ThresholdsGrid->cellText(1, 1), QStringLiteral("5,0000E-1"));
+        QCOMPARE(window.ThresholdsGrid->cellText(2, 1), QStringLiteral("1,0000E-3"));
+        QCOMPARE(window.LOQEdit->text(), QStringLiteral("1,0000E-10"));
+        QTEST(window.Edit_convFactor->text(), "factorText");
+
+        // Passing through the factor edit keeps the factor.
+        MoveFocus(window.Edit_convFactor);
+        MoveFocus(window.LOQEdit);
+        QCOMPARE(window.Settings().unitFactor, factor);
+        QVERIFY(messages.shown.isEmpty());
+
+        window.FileSaveExecute();
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('\n'))));
+        const QByteArray saved = ReadBytes(copy);
+        QCOMPARE(saved, originalBytes);
+        QFETCH(QByteArray, factorLine);
+        QVERIFY(saved.contains(factorLine));
+        QVERIFY(saved.contains("  THRESHOLD_CONCENTRATION_LEVEL: 5.000000e-01\r\n"));
+
+        TMainForm reopened;
+        Open(reopened, dialogs, copy);
+        reopened.FileSaveExecute();
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(ReadBytes(copy), originalBytes);
+    }
+
+    void typedCommaNumbersAreSavedWithPoint() {
+        MessageRecorder messages;
+        DialogRecorder dialogs;
+        QTemporaryDir dir;
+        const QString path = WriteSettingsFile(dir, 1.0f);
+        TMainForm window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Open(window, dialogs, path);
+
+        MoveFocus(window.LOQEdit);
+        window.LOQEdit->selectAll();
+        QTest::keyClicks(window.LOQEdit, QStringLiteral("0,25"));
+        MoveFocus(window.ThresholdsGrid);
+        window.ThresholdsGrid->setCurrentCell(3, 1);
+        TypeIntoFocus(QStringLiteral("2,5E-3"));
+        MoveFocus(window.Edit_convFactor);
+        window.Edit_convFactor->selectAll();
+        QTest::keyClicks(window.Edit_convFactor, QStringLiteral("0,75"));
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('\n'))));
+        const QByteArray saved = ReadBytes(path);
+        QVERIFY(saved.contains("  LOQ: 2.500000e-01\r\n"));
+        QVERIFY(saved.contains("  THRESHOLD_CONCENTRATION_LEVEL: 2.500000e-03\r\n"));
+        QVERIFY(saved.contains("  UNIT_FACTOR: 7.500000e-01\r\n"));
+        QCOMPARE(window.ThresholdsGrid->cellText(3, 1), QStringLiteral("2,5000E-3"));
+        QVERIFY(window.Settings().settingsSaved);
+    }
+};
+
+QTEST_MAIN(CommaLocaleTest)
+#include "comma_locale_test.moc"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Many settings files at once: kivo-settings sets up a generated FOCUS-like project, every
+# settings file runs one by one (through the Slurm array script) and then with GNU parallel
+# on two jobs; every result file and console log must be the same, byte for byte.
+#   batch_test.sh ENGINE SOURCE_DIR
+set -euo pipefail
+export KIVO=$1
+source=$2
+if ! command -v parallel >/dev/null; then
+  echo "SKIPPED: GNU parallel is not installed ('make deps' installs it)"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAILED: $*"; exit 1; }
+
+for scenario in 1 2; do
+  python3 "$source/examples/generate_toxswa_example.py" "project/run$scenario" \
+    --formats out443 out553 --days 40 --seed "$scenario" >/dev/null
+done
+"$source/tools/kivo-settings" -t 0.001 -t 0.01 -t 0.1 -s CMPA --unit ug/L --window 7 \
+  -o results project settings >settings.list
+count=$(wc -l <settings.list)
+[ "$count" -ge 8 ] || fail "only $count settings files"
+
+echo "== $count runs one by one"
+for task in $(seq "$count"); do
+  SLURM_ARRAY_TASK_ID=$task bash "$source/examples/kivo_array.sbatch" settings.list \
+    || fail "run $task: exit code $?"
+done
+while read -r settings; do
+  log=${settings%.kvo}.log
+  grep -q '^Analysis complete\.' "$log" || { cat "$log"; fail "$settings did not complete"; }
+  if grep -q 'error' "$log"; then cat "$log"; fail "$settings: the engine reported a problem"; fi
+done <settings.list
+cp -a results reference-results
+cp -a settings reference-settings
+find results -type f -delete
+find settings -name '*.log' -delete
+
+echo "== The same $count runs with GNU parallel -j2"
+parallel -j2 --halt now,fail=1 '"$KIVO" {} </dev/null >{.}.log' :::: settings.list
+
+diff -r reference-results results || fail "results differ"
+diff -r reference-settings settings || fail "console logs differ"
+files=$(find results -type f | wc -l)
+[ "$files" -ge $((count * 7)) ] || fail "only $files result files"
+echo "$count settings files, $files result files: parallel runs equal one-by-one runs"
