@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if !defined(_WIN32)
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
@@ -30,6 +32,28 @@ std::string UserId() {
 #endif
 }
 
+// The longest socket path that fits the socket address, with its terminating zero.
+std::size_t LongestSocketPath() {
+#if defined(_WIN32)
+    return 107;
+#else
+    return sizeof(sockaddr_un{}.sun_path) - 1;
+#endif
+}
+
+// True for a directory that only this user can enter: another user can then neither take a
+// socket name in it first nor connect to a socket in it.
+bool IsPrivateDirectory(const char* path) {
+#if defined(_WIN32)
+    (void)path;
+    return false;
+#else
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == getuid() &&
+           (status.st_mode & 07777) == 0700;
+#endif
+}
+
 }  // namespace
 
 std::string NoticeSocketName(const std::string& windowTitle) {
@@ -39,8 +63,16 @@ std::string NoticeSocketName(const std::string& windowTitle) {
     return "kivo-gui-" + UserId() + "-" + hash;
 }
 
+std::string NoticeSocketDirectory() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] == '\0' || !IsPrivateDirectory(runtime)) return "/tmp";
+    const std::string directory = runtime;
+    if (directory.size() + 1 + NoticeSocketName("").size() > LongestSocketPath()) return "/tmp";
+    return directory;
+}
+
 std::string NoticeSocketPath(const std::string& windowTitle) {
-    return "/tmp/" + NoticeSocketName(windowTitle);
+    return NoticeSocketDirectory() + "/" + NoticeSocketName(windowTitle);
 }
 
 void SendCompletionNotice(const std::string& settingsFile) {

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "frontend/main_window.h"
 #include "kivo_version.h"
 
 namespace kivo::gui {
@@ -74,9 +75,7 @@ int FinishCommandLine(const GuiCommandLine& commandLine) {
 }
 
 void OpenSettingsFileFromCommandLine(TMainForm& mainForm, const QString& settingsFile) {
-    // Connected to the main window's loading of a settings file where that lands.
-    (void)mainForm;
-    (void)settingsFile;
+    if (!settingsFile.isEmpty()) mainForm.OpenSettingsFile(settingsFile);
 }
 
 }  // namespace kivo::gui

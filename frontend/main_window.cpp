@@ -27,13 +27,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frontend/engine_start.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/input_files.h"
 #include "frontend/message_boxes.h"
+#include "frontend/notice_listener.h"
 #include "frontend/number_display.h"
 #include "frontend/settings_files.h"
 #include "frontend/viewer/about_box.h"
+#include "frontend/viewer/result_dialog.h"
 
 namespace kivo::gui {
 namespace {
@@ -148,6 +151,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     statusBar();
     PlaceOnScreen();
     aboutBox_ = new TAboutBox(this);
+    ResultDlg = new TResultDlg(settings_, this);
+    noticeListener_ = new TNoticeListener(this);
+    connect(this, &QWidget::windowTitleChanged, noticeListener_, &TNoticeListener::Listen);
+    // Queued: the viewer's modal loop must not run inside the socket's own handler.
+    connect(noticeListener_, &TNoticeListener::NoticeReceived, this, &TMainForm::RunFinished,
+            Qt::QueuedConnection);
     ConnectHandlers();
     inputFileGroup_ = new TInputFileGroup(*this);
     FormCreate();
@@ -410,6 +419,7 @@ void TMainForm::ConnectHandlers() {
     connect(FileSaveAs, &QAction::triggered, this, &TMainForm::FileSaveAsExecute);
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
     connect(AnalysisRun, &QAction::triggered, this, &TMainForm::AnalysisRunExecute);
+    connect(ViewResults, &QAction::triggered, this, &TMainForm::ViewResultsExecute);
     connect(ShowAbout, &QAction::triggered, this, &TMainForm::ShowAboutExecute);
 
     connect(EvaluationPeriodCombo, &QComboBox::activated, this,
@@ -847,6 +857,22 @@ void TMainForm::AnalysisRunExecute() {
         ShowInformation(this, QStringLiteral("Please save settings first!"));
         return;
     }
+    StartAnalysisRun(*this, settings_);
+}
+
+void TMainForm::ViewResultsExecute() {
+    ShowResults();
+}
+
+void TMainForm::ShowResults() {
+    ResultDlg->BuildResultPages();
+    ResultDlg->ShowModal();
+}
+
+void TMainForm::RunFinished() {
+    if (ResultDlg->isVisible()) return;
+    ViewResults->setEnabled(true);
+    ShowResults();
 }
 
 void TMainForm::ShowAboutExecute() {

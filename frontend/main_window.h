@@ -25,6 +25,8 @@ namespace kivo::gui {
 class TInputFileGroup;
 class TAboutBox;
 class TAGrid;
+class TNoticeListener;
+class TResultDlg;
 
 /// Where a window first appears: its size, its minimum size and the top-left corner of its
 /// frame.
@@ -74,6 +76,13 @@ class TMainForm : public QMainWindow {
     void FileSaveExecute();
     void FileSaveAsExecute();
     void AnalysisRunExecute();
+    /// Opens the settings file `path` as Open does once its dialog has given the path.
+    void OpenSettingsFile(const QString& path);
+    void ViewResultsExecute();
+    /// Builds the result viewer's pages and shows it modally.
+    void ShowResults();
+    /// The completion notice: View results enabled, the viewer shown unless it is already.
+    void RunFinished();
     /// Shows the About box modally.
     void ShowAboutExecute();
 
@@ -128,6 +137,7 @@ class TMainForm : public QMainWindow {
     QString addFileFilter_;
     QString lastSaveDialogName_;
     TAboutBox* aboutBox_ = nullptr;
+    TNoticeListener* noticeListener_ = nullptr;
     QPointer<QObject> committedField_;
     QString committedText_;
 
@@ -140,6 +150,7 @@ class TMainForm : public QMainWindow {
     QAction* AnalysisRun = nullptr;
     QAction* ViewResults = nullptr;
     QAction* ShowAbout = nullptr;
+    TResultDlg* ResultDlg = nullptr;
 
     QComboBox* EvaluationPeriodCombo = nullptr;
     QLabel* EvaluationPeriodStartLabel = nullptr;

@@ -201,7 +201,11 @@ void TMainForm::FileOpenExecute() {
     const QStringList chosen = ShowFileDialog(
         this, FileDialogKind::OpenFile, SettingsDialogRequest(QStringLiteral("Open settings"), {}));
     if (chosen.isEmpty()) return;
-    settings_.settingsFile = chosen.first();
+    OpenSettingsFile(chosen.first());
+}
+
+void TMainForm::OpenSettingsFile(const QString& path) {
+    settings_.settingsFile = path;
     LoadSettingsFile();
     ShowSettings();
     settings_.settingsSaved = true;

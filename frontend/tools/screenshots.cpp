@@ -2,21 +2,28 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cstdio>
+#include <functional>
 
 #include "common/file_naming.h"
 #include "common/settings_format.h"
+#include "frontend/console_window.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/main_window.h"
+#include "frontend/message_boxes.h"
 #include "frontend/settings_files.h"
 #include "frontend/viewer/about_box.h"
 #include "frontend/viewer/distributions_page.h"
 #include "frontend/viewer/graph_page.h"
+#include "frontend/viewer/result_dialog.h"
 
 namespace {
 
@@ -126,6 +133,62 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
     return SaveWidget(tabs, directory, QStringLiteral("distributions_page.png")) && graphSaved;
 }
 
+// Runs the event loop until `done` holds; false after two minutes.
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 120000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Runs the bundled example from the main window as a user would and renders the console
+// window after the finished run and the viewer's three table pages of the first input file.
+bool SaveExampleRun(const QDir& directory) {
+    const QString engine = QStringLiteral(KIVO_ENGINE_PROGRAM);
+    const QString build = QFileInfo(engine).dir().filePath(QStringLiteral(".."));
+    if (QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral(KIVO_SOURCE_DIR "/examples/run_example.sh"), build}) !=
+        0) {
+        std::fprintf(stderr, "The example run failed\n");
+        return false;
+    }
+    kivo::gui::SetMessageBoxHandler(
+        [](kivo::gui::MessageKind, const QString&, kivo::gui::MessageButtons) {
+            return kivo::gui::MessageAnswer::Ok;
+        });
+    kivo::gui::SetModalShowHandler([](QDialog& dialog) { dialog.show(); });
+    kivo::gui::TMainForm mainForm;
+    mainForm.OpenSettingsFile(
+        QDir(build).absoluteFilePath(QStringLiteral("example-run/example.kvo")));
+    mainForm.Settings().startDirectory = QFileInfo(engine).absolutePath();
+    mainForm.show();
+    mainForm.AnalysisRunExecute();
+    kivo::gui::TConsoleWindow* console = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<kivo::gui::TConsoleWindow*>(widget)) console = window;
+    }
+    if (console == nullptr || !WaitFor([&] { return mainForm.ResultDlg->isVisible(); })) {
+        std::fprintf(stderr, "The run from the front end did not finish\n");
+        return false;
+    }
+    console->SendKey();
+    if (!WaitFor([&] { return console->Finished(); })) return false;
+    bool saved = SaveWidget(*console, directory, QStringLiteral("console_window.png"));
+    auto* pages = mainForm.ResultDlg->Pages->widget(0)->findChild<QTabWidget*>();
+    const char* names[] = {"result_events.png", "result_event_summary.png",
+                           "result_moving_windows.png"};
+    for (int page = 0; page < 3; ++page) {
+        pages->setCurrentIndex(page);
+        saved =
+            SaveWidget(*mainForm.ResultDlg, directory, QString::fromLatin1(names[page])) && saved;
+    }
+    mainForm.ResultDlg->close();
+    return saved;
+}
+
 }  // namespace
 
 // Renders the windows of the front end into the directory given as the first argument; with
@@ -148,5 +211,6 @@ int main(int argc, char** argv) {
     const bool aboutSaved = SaveWidget(aboutBox, directory, QStringLiteral("about_box.png"));
     const bool filesSaved = SaveWindowWithToxswaFiles(directory);
     const bool pagesSaved = argc < 3 || SaveResultPages(QString::fromLocal8Bit(argv[2]), directory);
-    return mainSaved && aboutSaved && filesSaved && pagesSaved ? 0 : 1;
+    const bool runSaved = SaveExampleRun(directory);
+    return mainSaved && aboutSaved && filesSaved && pagesSaved && runSaved ? 0 : 1;
 }

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace kivo::gui {
+
+/// How far a run is, read from the engine's own "Preprocessing file:" and "Analysing file:"
+/// lines: every file listed is converted (TOXSWA sources) and then analysed.
+class TRunProgress {
+  public:
+    /// A run over `fileCount` files; `converted` when each is converted before the analysis.
+    TRunProgress(int fileCount, bool converted);
+
+    /// Takes one line of the engine's output.
+    void TakeLine(const QString& line);
+
+    /// Steps done of StepCount (a conversion or an analysis of one file is a step).
+    int StepsDone() const;
+    int StepCount() const;
+    /// What the engine does now, e.g. "Analysing file 2 of 3".
+    QString Text() const;
+
+  private:
+    int fileCount_;
+    bool converted_;
+    int preprocessingStarted_ = 0;
+    bool preprocessingComplete_ = false;
+    int analysisStarted_ = 0;
+    bool analysisComplete_ = false;
+};
+
+/// The error the engine reported: its non-empty lines after the last progress line.
+QString EngineErrorText(const QStringList& lines);
+
+/// A window per run: the engine's output as it comes, how far the run is, how it ended, a
+/// button that sends the key the engine waits for (closing the window sends it too) and one
+/// that stops the run. The engine runs as a child process of this window.
+class TConsoleWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    /// A window for a run of the settings file `settingsFile` over `fileCount` input files.
+    TConsoleWindow(const QString& settingsFile, int fileCount, bool converted,
+                   QWidget* parent = nullptr);
+    /// A run still going goes on by itself to its end; its output is no longer read.
+    ~TConsoleWindow() override;
+
+    /// Starts the engine `program` on the settings file in `workingDirectory`.
+    void Start(const QString& program, const QString& workingDirectory);
+
+    /// Sends the key the engine waits for (a line end) while it runs.
+    void SendKey();
+    /// Ends the engine at once; the files it wrote stay.
+    void StopRun();
+
+    /// The engine's output lines so far (Latin-1).
+    const QStringList& OutputLines() const { return lines_; }
+    /// The engine's process.
+    QProcess& Process() { return *process_; }
+    /// True once the engine has ended.
+    bool Finished() const { return finished_; }
+
+    QPlainTextEdit* Output = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QLabel* ProgressLabel = nullptr;
+    QLabel* StatusLabel = nullptr;
+    QPushButton* KeyButton = nullptr;
+    QPushButton* StopButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+  signals:
+    /// The engine has ended (also after a stop or a failed start).
+    void RunEnded();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ReadOutput();
+    void ShowLine(const QString& line);
+    void ShowProgress();
+    void EngineFinished(int exitCode, QProcess::ExitStatus status);
+    void EngineFailedToStart();
+    void ShowEnd(const QString& text, bool failed);
+
+    QString settingsFile_;
+    QProcess* process_ = nullptr;
+    TRunProgress progress_;
+    QByteArray pending_;
+    QStringList lines_;
+    bool stopped_ = false;
+    bool finished_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace kivo::gui

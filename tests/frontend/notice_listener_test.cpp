@@ -1,0 +1,171 @@
+#include "frontend/notice_listener.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "engine/completion_notice.h"
+#include "frontend/viewer/result_dialog.h"
+#include "frontend_test_support.h"
+
+using namespace kivo::gui;
+using namespace kivo::gui::test;
+
+namespace {
+
+const QString kTitle = QStringLiteral("KIVO GUI - /runs/a.kvo");
+
+// Connects to the socket of `title`, writes `bytes` and closes, as a client would.
+void WriteToSocket(const QString& title, const QByteArray& bytes) {
+    QLocalSocket socket;
+    socket.connectToServer(NoticeSocketPathForTitle(title));
+    QVERIFY(socket.waitForConnected(2000));
+    socket.write(bytes);
+    socket.flush();
+    socket.disconnectFromServer();
+}
+
+// Leaves a socket file nobody listens on at `path`, as a front end that crashed would.
+void LeaveStaleSocket(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    const int handle = socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    close(handle);
+}
+
+}  // namespace
+
+class NoticeListenerTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void socketIsTheOneTheEngineNames() {
+        TNoticeListener listener;
+        listener.Listen(kTitle);
+        QCOMPARE(listener.SocketPath(),
+                 QString::fromStdString(kivo::NoticeSocketPath(kTitle.toStdString())));
+        QVERIFY(QFileInfo::exists(listener.SocketPath()));
+        QSignalSpy notices(&listener, &TNoticeListener::NoticeReceived);
+        kivo::SendCompletionNotice("/runs/a.kvo");
+        QTRY_COMPARE(notices.count(), 1);
+    }
+
+    void onlyTheExactNoticeCounts_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("notice") << QByteArray("1425\n") << 1;
+        QTest::newRow("other number") << QByteArray("1426\n") << 0;
+        QTest::newRow("no line end") << QByteArray("1425") << 0;
+        QTest::newRow("twice") << QByteArray("1425\n1425\n") << 0;
+        QTest::newRow("nothing") << QByteArray() << 0;
+        QTest::newRow("CR LF") << QByteArray("1425\r\n") << 0;
+    }
+    void onlyTheExactNoticeCounts() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, notices);
+        TNoticeListener listener;
+        listener.Listen(kTitle);
+        QSignalSpy spy(&listener, &TNoticeListener::NoticeReceived);
+        WriteToSocket(kTitle, bytes);
+        WriteToSocket(kTitle, "1425\n");  // a notice after it marks the end of the first one
+        QTRY_COMPARE(spy.count(), notices + 1);
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), notices + 1);
+    }
+
+    // The socket follows the title; the old one is removed, and a title without a settings
+    // file has none.
+    void titleChangesMoveTheSocket() {
+        TNoticeListener listener;
+        QSignalSpy notices(&listener, &TNoticeListener::NoticeReceived);
+        listener.Listen(kTitle);
+        const QString oldPath = listener.SocketPath();
+        listener.Listen(QStringLiteral("KIVO GUI - /runs/b.kvo"));
+        QVERIFY(!QFileInfo::exists(oldPath));
+        kivo::SendCompletionNotice("/runs/a.kvo");
+        kivo::SendCompletionNotice("/runs/b.kvo ");
+        QTest::qWait(100);
+        QCOMPARE(notices.count(), 0);
+        kivo::SendCompletionNotice("/runs/b.kvo");
+        QTRY_COMPARE(notices.count(), 1);
+        const QString path = listener.SocketPath();
+        listener.Listen(QStringLiteral("KIVO GUI"));
+        QVERIFY(listener.SocketPath().isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void staleSocketIsReplacedButNoOtherFile() {
+        const QString path = NoticeSocketPathForTitle(kTitle);
+        LeaveStaleSocket(path);
+        {
+            TNoticeListener listener;
+            listener.Listen(kTitle);
+            QSignalSpy notices(&listener, &TNoticeListener::NoticeReceived);
+            kivo::SendCompletionNotice("/runs/a.kvo");
+            QTRY_COMPARE(notices.count(), 1);
+        }
+        QVERIFY(!QFileInfo::exists(path));  // removed when the listener ends
+        WriteBytes(path, "keep");
+        TNoticeListener listener;
+        listener.Listen(kTitle);
+        QVERIFY(listener.SocketPath().isEmpty());
+        QCOMPARE(ReadBytes(path), QByteArray("keep"));
+        QFile::remove(path);
+    }
+
+    // Opening a settings file titles the window and names the socket; the notice enables View
+    // results and shows the viewer once; a missing file gets Open's message.
+    void mainWindowOpensFileAndTakesNotice() {
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        SetModalShowHandler([](QDialog& dialog) { dialog.show(); });
+        TMainForm window;
+        MakeCollectable(window, dir);
+        const QString settingsFile = dir.filePath(QStringLiteral("run.kvo"));
+        window.Settings().settingsFile = settingsFile;
+        QVERIFY(window.CollectSettings());
+        QVERIFY(window.SaveSettingsFile(settingsFile));
+        TMainForm opened;
+        opened.OpenSettingsFile(settingsFile);
+        QCOMPARE(opened.windowTitle(), QStringLiteral("KIVO GUI - ") + settingsFile);
+        QVERIFY(opened.Settings().settingsSaved);
+        QCOMPARE(opened.Settings().inputFiles.size(), size_t{1});
+        QVERIFY(!opened.ViewResults->isEnabled());
+        messages.shown.clear();
+
+        kivo::SendCompletionNotice(settingsFile.toStdString());
+        QTRY_VERIFY(opened.ResultDlg->isVisible());
+        QVERIFY(opened.ViewResults->isEnabled());
+        const qsizetype shown = messages.shown.size();  // missing tables, overview
+        QVERIFY(messages.Texts().last().startsWith(QStringLiteral("Overview files (\"")));
+        kivo::SendCompletionNotice(settingsFile.toStdString());
+        QTest::qWait(100);
+        QCOMPARE(messages.shown.size(), shown);  // not built again while open
+        opened.ResultDlg->close();
+        opened.ViewResults->trigger();  // built anew every time
+        QVERIFY(opened.ResultDlg->isVisible());
+        QCOMPARE(messages.shown.size(), 2 * shown);
+        opened.ResultDlg->close();
+
+        opened.OpenSettingsFile(dir.filePath(QStringLiteral("missing.kvo")));
+        QCOMPARE(messages.Texts().last(), QStringLiteral("Settings file \"") +
+                                              dir.filePath(QStringLiteral("missing.kvo")) +
+                                              QStringLiteral("\" not found!"));
+        SetModalShowHandler({});
+    }
+};
+
+QTEST_MAIN(NoticeListenerTest)
+#include "notice_listener_test.moc"

@@ -1,0 +1,184 @@
+#include "frontend/viewer/result_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "frontend/edited_settings.h"
+#include "frontend/grid.h"
+#include "frontend_test_support.h"
+
+using namespace kivo::gui;
+using namespace kivo::gui::test;
+
+namespace {
+
+const QByteArray kEvents =
+    "Threshold\tEvent\tStart\tDuration\r\n"
+    "0.1\t1\t1982-03-01\t2.500\r\n"
+    "0.1\t2\t1982-04-01\r\n"
+    "0.5\r\n";
+
+// The cells of a grid row by row.
+QList<QStringList> GridCells(const TAGrid& grid) {
+    QList<QStringList> rows;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            cells << grid.cellText(row, column);
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+QStringList TabCaptions(const QTabWidget& tabs) {
+    QStringList captions;
+    for (int i = 0; i < tabs.count(); ++i) captions << tabs.tabText(i);
+    return captions;
+}
+
+}  // namespace
+
+class ResultDialogTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void resultFileBase_data() {
+        QTest::addColumn<int>("dataSource");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("segment");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("5.5.3 out") << 3 << "/in/run1.out" << 1 << "/out/run1_seg1";
+        QTest::newRow("4.4.3 out") << 2 << "/in/run1.out" << 10 << "/out/run1_seg10";
+        QTest::newRow("cwa") << 0 << "/runs/ditch.cwa" << 5 << "/out/ditch_seg5";
+        QTest::newRow("concentration file, no segment")
+            << 1 << "/in/series.con" << -1 << "/out/series";
+        QTest::newRow("two dots") << 3 << "/in/a.b.out" << 2 << "/out/a.b_seg2";
+        QTest::newRow("no extension") << 1 << "/in/series" << -1 << "/out/series";
+    }
+    void resultFileBase() {
+        QFETCH(int, dataSource);
+        QFETCH(QString, file);
+        QFETCH(int, segment);
+        QFETCH(QString, expected);
+        EditedSettings settings;
+        settings.dataSource = dataSource;
+        settings.outputDirectory = QStringLiteral("/out");
+        settings.inputFiles = {{file, segment}};
+        QCOMPARE(ResultFileBase(settings, 0), expected);
+    }
+
+    // Pages and captions, tables loaded and sized to their text, a missing table's message
+    // once per file, no distributions without a series file, the overview message last, and
+    // nothing kept from the previous build.
+    void buildsPagesFromFilesOnDisk() {
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString out = dir.path();
+        WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_events.txt")), kEvents);
+        WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_event summary.txt")), "x\ty\n1\n");
+        WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_moving window summary.txt")), "m\n");
+        WriteBytes(dir.filePath(QStringLiteral("a.b_seg1.con")), "series\n");
+        EditedSettings settings;
+        settings.dataSource = 3;
+        settings.outputDirectory = out;
+        settings.inputFiles = {{QStringLiteral("/in/a.b.out"), 1},
+                               {QStringLiteral("/in/gone.out"), 2},
+                               {QStringLiteral("/in/a.b.out"), 1}};
+        TResultDlg dialog(settings);
+        dialog.BuildResultPages();
+
+        QCOMPARE(
+            TabCaptions(*dialog.Pages),
+            (QStringList{QStringLiteral("a.b"), QStringLiteral("gone"), QStringLiteral("a.b")}));
+        auto* inner = dialog.Pages->widget(0)->findChild<QTabWidget*>();
+        QCOMPARE(TabCaptions(*inner), (QStringList{QStringLiteral("         Events          "),
+                                                   QStringLiteral("      Event summary      "),
+                                                   QStringLiteral("   Moving window analysis   "),
+                                                   QStringLiteral("      Graphical output      "),
+                                                   QStringLiteral(" Parameter distributions ")}));
+        QCOMPARE(dialog.Pages->widget(1)->findChild<QTabWidget*>()->count(), 4);
+        QCOMPARE(dialog.HistogramTabs().size(), size_t{2});
+        QCOMPARE(dialog.HistogramTabs()[0]->eventsGrid, dialog.TableGrids()[0]);
+
+        const QString gone = out + QStringLiteral("/gone_seg2");
+        QCOMPARE(messages.Texts().mid(0, 3),
+                 (QStringList{
+                     QStringLiteral("File \"") + gone + QStringLiteral("_events.txt\" not found!"),
+                     QStringLiteral("File \"") + gone +
+                         QStringLiteral("_event summary.txt\" not found!"),
+                     QStringLiteral("File \"") + gone +
+                         QStringLiteral("_moving window summary.txt\" not found!")}));
+        QCOMPARE(messages.shown.size(), 4);
+        QCOMPARE(messages.shown.last().kind, MessageKind::Plain);
+        QCOMPARE(
+            messages.shown.last().text,
+            QStringLiteral("Overview files (\"Overview_*.txt\"), which contain the results\nof "
+                           "all runs in one table, were created in the output folder."));
+
+        // Lines of different field counts: as many columns as the longest line.
+        const TAGrid& events = *dialog.TableGrids()[0];
+        QCOMPARE(GridCells(events), (QList<QStringList>{{"Threshold", "Event", "Start", "Duration"},
+                                                        {"0.1", "1", "1982-03-01", "2.500"},
+                                                        {"0.1", "2", "1982-04-01", ""},
+                                                        {"0.5", "", "", ""}}));
+        QCOMPARE(events.fixedRowCount(), 0);
+        QVERIFY(!events.editingAllowed());
+        const QFontMetrics metrics(events.font());
+        QCOMPARE(events.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Threshold")) + 8);
+        QCOMPARE(events.columnWidth(2),
+                 metrics.horizontalAdvance(QStringLiteral("1982-03-01")) + 8);
+        QCOMPARE(GridCells(*dialog.TableGrids()[6]), GridCells(events));  // same file twice
+        QCOMPARE(GridCells(*dialog.TableGrids()[3]), (QList<QStringList>{{""}}));
+
+        // A rebuild starts from nothing.
+        settings.inputFiles.resize(1);
+        dialog.BuildResultPages();
+        QCOMPARE(dialog.Pages->count(), 1);
+        QCOMPARE(dialog.HistogramTabs().size(), size_t{1});
+        QCOMPARE(dialog.TableGrids().size(), 3);
+        settings.inputFiles.clear();
+        messages.shown.clear();
+        dialog.BuildResultPages();
+        QCOMPARE(dialog.Pages->count(), 0);
+        QCOMPARE(messages.shown.size(), 1);  // the overview message still
+    }
+
+    // Ctrl+C on the heading and two rows gives three TAB-separated lines ending in CR LF;
+    // cutting, deleting and pasting change the grid only, never the file.
+    void copiesSelectionAndLeavesFilesAlone() {
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString eventsFile = dir.filePath(QStringLiteral("s_events.txt"));
+        WriteBytes(eventsFile, kEvents);
+        EditedSettings settings;
+        settings.dataSource = 1;
+        settings.outputDirectory = dir.path();
+        settings.inputFiles = {{QStringLiteral("/in/s.con"), -1}};
+        TResultDlg dialog(settings);
+        dialog.BuildResultPages();
+        dialog.show();
+        TAGrid& grid = *dialog.TableGrids()[0];
+        grid.setFocus();
+        grid.setCurrentCell(0, 0);
+        grid.setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 3), true);
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Threshold\tEvent\tStart\tDuration\r\n"
+                                "0.1\t1\t1982-03-01\t2.500\r\n"
+                                "0.1\t2\t1982-04-01\t\r\n"));
+        QTest::keyClick(&grid, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(eventsFile), kEvents);
+    }
+};
+
+QTEST_MAIN(ResultDialogTest)
+#include "result_dialog_test.moc"
