@@ -84,7 +84,8 @@ class ResultDialogTest : public QObject {
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_events.txt")), kEvents);
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_event summary.txt")), "x\ty\n1\n");
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_moving window summary.txt")), "m\n");
-        WriteBytes(dir.filePath(QStringLiteral("a.b_seg1.con")), "series\n");
+        WriteBytes(dir.filePath(QStringLiteral("a.b_seg1.con")),
+                   "# series\n01-Jan-1980-00h00\t0\t0.5\n");
         EditedSettings settings;
         settings.dataSource = 3;
         settings.outputDirectory = out;
