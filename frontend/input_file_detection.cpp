@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/file_naming.h"
 #include "common/text_lines.h"
 
 namespace kivo::gui {
@@ -10,20 +11,11 @@ namespace {
 constexpr int kSkippedHeaderLines = 11;
 constexpr std::size_t kFixedTokens = 3;  // t, date and column name
 
-std::string_view FileNameOf(std::string_view path) {
-#ifdef _WIN32
-    const std::size_t cut = path.find_last_of("/\\:");
-#else
-    const std::size_t cut = path.find_last_of('/');
-#endif
-    return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 /// The text after the last dot of the file name; empty without a dot.
-std::string_view ExtensionOf(std::string_view path) {
-    const std::string_view name = FileNameOf(path);
+std::string ExtensionOf(std::string_view path) {
+    const std::string name = FileNamePart(path);
     const std::size_t dot = name.find_last_of('.');
-    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -81,7 +73,7 @@ std::size_t CountTokens(std::string_view text) {
 }  // namespace
 
 InputFormat DetectInputFormat(const std::string& path) {
-    const std::string_view extension = ExtensionOf(path);
+    const std::string extension = ExtensionOf(path);
     if (extension == "cwa") return InputFormat::ToxswaCwa;
     if (extension == "con") return InputFormat::Concentration;
     if (extension != "out") return InputFormat::NotRecognised;
@@ -101,7 +93,7 @@ int CheckToxswaOutVersion(const std::string& path) {
 }
 
 int DefaultCwaSegment(std::string_view path) {
-    const std::string_view name = FileNameOf(path);
+    const std::string name = FileNamePart(path);
     if (name.empty()) return 0;
     const std::size_t underscore = name.find('_');
     const char letter =
