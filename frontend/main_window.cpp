@@ -10,7 +10,6 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,7 +17,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -44,8 +42,6 @@ namespace {
 constexpr int kLeftColumnWidth = 265;
 constexpr QSize kPreferredSize(1324, 863);
 constexpr QSize kMinimumSize(780, 469);
-// Room for the title bar and borders, which the window system adds outside the window.
-constexpr QSize kFrameAllowance(16, 48);
 constexpr int kThresholdRows = 51;
 constexpr int kInputFileRows = 50;
 constexpr int kScientificDigits = 5;
@@ -126,18 +122,6 @@ QGroupBox* RadioGroup(const QString& name, const QString& caption, const QString
 
 }  // namespace
 
-WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& available, QSize frame) {
-    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
-    WindowPlacement placement;
-    placement.minimumSize = minimum.boundedTo(room);
-    placement.size = preferred.boundedTo(room).expandedTo(placement.minimumSize);
-    const QSize outer = placement.size + frame;
-    placement.framePosition =
-        available.topLeft() + QPoint(std::max(0, (available.width() - outer.width()) / 2),
-                                     std::max(0, (available.height() - outer.height()) / 2));
-    return placement;
-}
-
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -167,15 +151,7 @@ TMainForm::~TMainForm() = default;
 // Fits the window into the screen's free area: on a small or strongly scaled screen the
 // preferred size would push the title bar, menu and tool bar off the screen.
 void TMainForm::PlaceOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen != nullptr
-                                ? screen->availableGeometry()
-                                : QRect(QPoint(0, 0), kPreferredSize + kFrameAllowance);
-    const WindowPlacement placement =
-        PlaceInArea(kPreferredSize, kMinimumSize, available, kFrameAllowance);
-    setMinimumSize(placement.minimumSize);
-    resize(placement.size);
-    move(placement.framePosition);
+    PlaceOnPrimaryScreen(*this, kPreferredSize, kMinimumSize);
 }
 
 void TMainForm::BuildActions() {

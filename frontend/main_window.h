@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "frontend/edited_settings.h"
+#include "frontend/window_placement.h"
 
 class QAction;
 class QButtonGroup;
@@ -27,18 +28,6 @@ class TAboutBox;
 class TAGrid;
 class TNoticeListener;
 class TResultDlg;
-
-/// Where a window first appears: its size, its minimum size and the top-left corner of its
-/// frame.
-struct WindowPlacement {
-    QPoint framePosition;
-    QSize size;
-    QSize minimumSize;
-};
-
-/// Fits the preferred and minimum sizes into the available area less the frame the window
-/// system adds, and centres the framed window there without leaving the area's top left.
-WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& available, QSize frame);
 
 /// The main window: every analysis setting in one screen, the file actions, the input file
 /// list and the actions that run the engine and show the results.

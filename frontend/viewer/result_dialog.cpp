@@ -2,11 +2,9 @@
 
 #include <QDir>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include "frontend/grid.h"
 #include "frontend/message_boxes.h"
 #include "frontend/viewer/graph_page.h"
+#include "frontend/window_placement.h"
 
 namespace kivo::gui {
 namespace {
@@ -85,11 +84,7 @@ TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
     setObjectName(QStringLiteral("ResultDlg"));
     setWindowTitle(QStringLiteral("Results"));
     setSizeGripEnabled(true);
-    setMinimumSize(743, 400);
-    resize(974, 577);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    PlaceOnPrimaryScreen(*this, QSize(974, 577), QSize(743, 400));
     // The main window waits for the viewer; console windows of running engines do not.
     setWindowModality(Qt::WindowModal);
     ParameterNames = {QStringLiteral("Event duration [days]"),

@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +74,17 @@ class ResultDialogTest : public QObject {
         settings.outputDirectory = QStringLiteral("/out");
         settings.inputFiles = {{file, segment}};
         QCOMPARE(ResultFileBase(settings, 0), expected);
+    }
+
+    // On a screen smaller than the viewer's preferred size (the offscreen screen is 800 x 600,
+    // as 1600 x 1200 pixels at scale 2 are) the viewer with its Close button stays on it.
+    void fitsIntoSmallScreen() {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(available.width() < 974);
+        EditedSettings settings;
+        TResultDlg dialog(settings);
+        QVERIFY(available.contains(QRect(dialog.pos(), dialog.size())));
+        QVERIFY(dialog.minimumWidth() <= dialog.width());
     }
 
     // Pages and captions, tables loaded and sized to their text, a missing table's message

@@ -1,0 +1,38 @@
+#include "frontend/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace kivo::gui {
+namespace {
+
+// Room for the title bar and borders, which the window system adds outside the window.
+constexpr QSize kFrameAllowance(16, 48);
+
+}  // namespace
+
+WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& available, QSize frame) {
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    WindowPlacement placement;
+    placement.minimumSize = minimum.boundedTo(room);
+    placement.size = preferred.boundedTo(room).expandedTo(placement.minimumSize);
+    const QSize outer = placement.size + frame;
+    placement.framePosition =
+        available.topLeft() + QPoint(std::max(0, (available.width() - outer.width()) / 2),
+                                     std::max(0, (available.height() - outer.height()) / 2));
+    return placement;
+}
+
+void PlaceOnPrimaryScreen(QWidget& window, QSize preferred, QSize minimum) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr ? screen->availableGeometry()
+                                              : QRect(QPoint(0, 0), preferred + kFrameAllowance);
+    const WindowPlacement placement = PlaceInArea(preferred, minimum, available, kFrameAllowance);
+    window.setMinimumSize(placement.minimumSize);
+    window.resize(placement.size);
+    window.move(placement.framePosition);
+}
+
+}  // namespace kivo::gui
