@@ -12,6 +12,7 @@
 
 #include "frontend/engine_start.h"
 #include "frontend/file_dialogs.h"
+#include "frontend/window_placement.h"
 
 namespace kivo::gui {
 namespace {
@@ -124,7 +125,7 @@ TConsoleWindow::TConsoleWindow(const QString& settingsFile, int fileCount, bool 
     layout->addWidget(Output, 1);
     layout->addLayout(progressRow);
     layout->addLayout(buttons);
-    resize(760, 440);
+    resize(FitOnPrimaryScreen(QSize(760, 440)));
 
     process_ = new QProcess(this);
     connect(process_, &QProcess::readyReadStandardOutput, this, &TConsoleWindow::ReadOutput);

@@ -11,6 +11,14 @@ namespace {
 // Room for the title bar and borders, which the window system adds outside the window.
 constexpr QSize kFrameAllowance(16, 48);
 
+// The placement in the primary screen's free area (or, without a screen, the preferred size).
+WindowPlacement PlaceOnScreenArea(QSize preferred, QSize minimum) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr ? screen->availableGeometry()
+                                              : QRect(QPoint(0, 0), preferred + kFrameAllowance);
+    return PlaceInArea(preferred, minimum, available, kFrameAllowance);
+}
+
 }  // namespace
 
 WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& available, QSize frame) {
@@ -26,13 +34,14 @@ WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& availab
 }
 
 void PlaceOnPrimaryScreen(QWidget& window, QSize preferred, QSize minimum) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen != nullptr ? screen->availableGeometry()
-                                              : QRect(QPoint(0, 0), preferred + kFrameAllowance);
-    const WindowPlacement placement = PlaceInArea(preferred, minimum, available, kFrameAllowance);
+    const WindowPlacement placement = PlaceOnScreenArea(preferred, minimum);
     window.setMinimumSize(placement.minimumSize);
     window.resize(placement.size);
     window.move(placement.framePosition);
+}
+
+QSize FitOnPrimaryScreen(QSize preferred) {
+    return PlaceOnScreenArea(preferred, QSize(1, 1)).size;
 }
 
 }  // namespace kivo::gui

@@ -24,4 +24,8 @@ WindowPlacement PlaceInArea(QSize preferred, QSize minimum, const QRect& availab
 /// the screen (small or strongly scaled) has less room than the preferred size.
 void PlaceOnPrimaryScreen(QWidget& window, QSize preferred, QSize minimum);
 
+/// The preferred size of a top-level window, shrunk where the primary screen's free area has
+/// less room; the window system places the window.
+QSize FitOnPrimaryScreen(QSize preferred);
+
 }  // namespace kivo::gui
