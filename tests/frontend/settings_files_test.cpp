@@ -348,6 +348,12 @@ class SettingsFilesTest : public QObject {
         QTest::newRow("custom choice then name and factor")
             << 0 << QByteArray("UNIT_ID: 2\nUNIT_NAME: \xB5g/kg\nUNIT_FACTOR: 0.5\n") << 2
             << QStringLiteral("µg/kg") << 0.5f;
+        QTest::newRow("custom before, micrograms chosen")
+            << 2 << QByteArray("UNIT_ID: 1\nUNIT_NAME: ng/L\nUNIT_FACTOR: 1e6\n") << 1
+            << QStringLiteral("µg/L") << 1000.0f;
+        QTest::newRow("micrograms before, mg/L chosen")
+            << 1 << QByteArray("UNIT_ID: 0\nUNIT_NAME: ng/L\n") << 0 << QStringLiteral("mg/L")
+            << 1.0f;
     }
 
     void unitLinesFollowTheUnitChoice() {
