@@ -15,7 +15,12 @@
 namespace kivo {
 namespace {
 
+// The fuzz build sets a small block so that short inputs cross block boundaries.
+#ifdef KIVO_READ_BLOCK_BYTES
+constexpr std::size_t kBlockBytes = KIVO_READ_BLOCK_BYTES;
+#else
 constexpr std::size_t kBlockBytes = 1 << 17;
+#endif
 constexpr char kEndOfTextByte = '\x1A';
 constexpr std::size_t kDateTimeTokenLength = 17;
 
@@ -334,9 +339,13 @@ void ConcentrationStream::Impl::SkipRestOfLine() {
 }
 
 ConcentrationStream::ConcentrationStream(const std::string& path, const std::string& displayName)
+    : ConcentrationStream(std::fopen(path.c_str(), "rb"),
+                          displayName.empty() ? path : displayName) {}
+
+ConcentrationStream::ConcentrationStream(std::FILE* file, const std::string& displayName)
     : impl_(new Impl) {
-    impl_->displayName = displayName.empty() ? path : displayName;
-    impl_->file = std::fopen(path.c_str(), "rb");
+    impl_->displayName = displayName;
+    impl_->file = file;
     if (impl_->file != nullptr) impl_->buffer.resize(kBlockBytes);
 }
 
