@@ -4,19 +4,22 @@ BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
 RELEASE_DIR    ?= build-release
 PACKAGE_DIR    ?= build-package
+FUZZ_DIR       ?= build-fuzz
+FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 
 DEB_PACKAGES   := g++ cmake ninja-build make ccache libgtest-dev libgmock-dev \
                   qt6-base-dev qt6-svg-dev libqcustomplot-dev libgl-dev python3 \
                   parallel desktop-file-utils appstream shared-mime-info dpkg-dev binutils \
-                  lintian file
+                  lintian file \
+                  clang-15 libfuzzer-15-dev
 BENCH_PACKAGES := python3-pandas python3-numpy
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-bench configure build build-sanitize test run bench screenshots package \
-        clean
+.PHONY: all deps deps-bench configure build build-sanitize build-fuzz fuzz test run bench \
+        screenshots package clean
 
 all: build
 
@@ -41,11 +44,22 @@ build-sanitize: deps
 	  -DKIVO_BUILD_FRONTEND=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-test: build build-sanitize
+# The libFuzzer harnesses of tests/fuzz, built by clang with both sanitizers.
+build-fuzz: deps
+	@CC=clang-15 CXX=clang++-15 cmake -S . -B $(FUZZ_DIR) -G Ninja -DKIVO_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+
+# Every harness for FUZZ_SECONDS over its growing corpus in $(FUZZ_DIR)/fuzz.
+fuzz: build-fuzz
+	@./tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+test: build build-sanitize build-fuzz
 	@echo "== Engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) </dev/null
 	@echo "== All tests"
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) </dev/null
+	@echo "== Fuzz harnesses, a few seconds each"
+	@./tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) 3
 
 run: build
 	@./examples/run_example.sh $(BUILD_DIR)
@@ -78,4 +92,4 @@ package: deps
 	@./tools/package_report.sh kivo_*.deb
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(PACKAGE_DIR) $(FUZZ_DIR)

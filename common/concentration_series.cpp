@@ -1,5 +1,6 @@
 #include "common/concentration_series.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cfloat>
@@ -15,7 +16,12 @@
 namespace kivo {
 namespace {
 
+// The fuzz build sets a small block so that short inputs cross block boundaries.
+#ifdef KIVO_READ_BLOCK_BYTES
+constexpr std::size_t kBlockBytes = KIVO_READ_BLOCK_BYTES;
+#else
 constexpr std::size_t kBlockBytes = 1 << 17;
+#endif
 constexpr char kEndOfTextByte = '\x1A';
 constexpr std::size_t kDateTimeTokenLength = 17;
 
@@ -179,6 +185,37 @@ bool ReadSimpleNumber(std::string_view text, double& value) {
     return true;
 }
 
+/// Whether a number text (optional "-", digits, point, exponent) is below one in magnitude:
+/// its first significant digit stands after the decimal point once the exponent is applied.
+bool IsBelowOne(std::string_view number) {
+    std::size_t i = number.empty() || number[0] != '-' ? 0 : 1;
+    long long leadingExponent = 0;  // decimal exponent of the first significant digit
+    bool significant = false;
+    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
+        significant = significant || number[i] != '0';
+        if (significant) ++leadingExponent;
+    }
+    --leadingExponent;
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
+            if (!significant && number[i] == '0') --leadingExponent;
+            significant = significant || number[i] != '0';
+        }
+    }
+    long long written = 0;
+    bool negative = false;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+        // Saturates far beyond any token length, so the digit counts cannot outweigh it.
+        for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
+            written = std::min(1000000000000000LL, written * 10 + (number[i] - '0'));
+        }
+    }
+    return leadingExponent + (negative ? -written : written) < 0;
+}
+
 /// Reads a decimal number (plain or exponent notation, optional sign) from the start of
 /// `text`, as a C++ stream would; false when `text` does not start with one.
 bool ReadLeadingNumber(std::string_view text, double& value, std::size_t& used) {
@@ -201,6 +238,13 @@ bool ReadLeadingNumber(std::string_view text, double& value, std::size_t& used) 
         // Too small for a double reads as (nearly) zero; too large is no usable number.
         long double wide = 0.0L;
         const auto wideResult = std::from_chars(begin, stop, wide);
+        if (wideResult.ec == std::errc::result_out_of_range) {
+            // Beyond even the wide type: zero when tiny, however long its exponent.
+            if (!IsBelowOne(std::string_view(begin, static_cast<std::size_t>(result.ptr - begin))))
+                return false;
+            value = *begin == '-' ? -0.0 : 0.0;
+            return true;
+        }
         if (wideResult.ec != std::errc() || std::fabs(wide) > DBL_MAX) return false;
         value = static_cast<double>(wide);
     }
@@ -349,9 +393,13 @@ void ConcentrationStream::Impl::SkipRestOfLine() {
 }
 
 ConcentrationStream::ConcentrationStream(const std::string& path, const std::string& displayName)
+    : ConcentrationStream(std::fopen(path.c_str(), "rb"),
+                          displayName.empty() ? path : displayName) {}
+
+ConcentrationStream::ConcentrationStream(std::FILE* file, const std::string& displayName)
     : impl_(new Impl) {
-    impl_->displayName = displayName.empty() ? path : displayName;
-    impl_->file = std::fopen(path.c_str(), "rb");
+    impl_->displayName = displayName;
+    impl_->file = file;
     if (impl_->file != nullptr) impl_->buffer.resize(kBlockBytes);
 }
 

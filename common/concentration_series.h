@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ class ConcentrationStream {
   public:
     /// Opens `path`; `displayName` is the name that messages give (the path when empty).
     explicit ConcentrationStream(const std::string& path, const std::string& displayName = {});
+    /// Takes over an open stream (such as one from fmemopen); null reads as a file not opened.
+    ConcentrationStream(std::FILE* file, const std::string& displayName);
     ~ConcentrationStream();
     ConcentrationStream(const ConcentrationStream&) = delete;
     ConcentrationStream& operator=(const ConcentrationStream&) = delete;

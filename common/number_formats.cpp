@@ -29,7 +29,13 @@ std::string General6(double value) {
 
 std::string General15(double value) {
     if (value == 0.0) return "0";
-    const std::string scientific = Format(value, std::chars_format::scientific, 14);
+    std::string scientific = Format(value, std::chars_format::scientific, 14);
+    // The largest doubles round up to 1.79769313486232E308, which no double can hold; the
+    // digits below it keep the text readable.
+    const std::size_t digitsAt = scientific[0] == '-' ? 1 : 0;
+    if (scientific.compare(digitsAt, std::string::npos, "1.79769313486232e+308") == 0) {
+        scientific.replace(digitsAt, std::string::npos, "1.79769313486231e+308");
+    }
     const std::size_t e = scientific.find('e');
     if (e == std::string::npos) return scientific;  // inf or nan
     const bool negative = scientific[0] == '-';

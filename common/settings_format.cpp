@@ -632,6 +632,8 @@ std::string SettingsFileText(const SettingsFileValues& values) {
 }
 
 std::string SettingsScientific(double value) {
+    // An out-of-range number reads as infinite (like atof); write one that reads so again.
+    if (std::isinf(value)) return value < 0 ? "-1.000000e+309" : "1.000000e+309";
     std::array<char, 64> buffer{};
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                 std::chars_format::scientific, 6);

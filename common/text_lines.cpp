@@ -5,7 +5,12 @@
 namespace kivo {
 namespace {
 
+// The fuzz build sets a small block so that short inputs cross block boundaries.
+#ifdef KIVO_READ_BLOCK_BYTES
+constexpr std::size_t kBlockBytes = KIVO_READ_BLOCK_BYTES;
+#else
 constexpr std::size_t kBlockBytes = 1 << 17;
+#endif
 constexpr char kEndOfTextByte = '\x1A';
 
 /// Drops one CR at the end of a line.
@@ -21,6 +26,10 @@ TextLineReader::~TextLineReader() {
 }
 
 bool TextLineReader::Open(const std::string& path) {
+    return Open(std::fopen(path.c_str(), "rb"));
+}
+
+bool TextLineReader::Open(std::FILE* file) {
     Close();
     begin_ = end_ = 0;
     carry_.clear();
@@ -28,7 +37,7 @@ bool TextLineReader::Open(const std::string& path) {
     inputDone_ = false;
     reachedEnd_ = false;
     failed_ = false;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = file;
     if (file_ == nullptr) {
         failed_ = true;
         return false;

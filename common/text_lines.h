@@ -20,6 +20,8 @@ class TextLineReader {
 
     /// Opens a file; false when it cannot be opened (then failed() is true).
     bool Open(const std::string& path);
+    /// Takes over an open stream (such as one from fmemopen), closed by Close; false for null.
+    bool Open(std::FILE* file);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 

@@ -87,6 +87,8 @@ std::string ScanDataLine(const ConversionJob& job, std::string_view text, CwaLin
     return {};
 }
 
+}  // namespace
+
 std::string ConvertCwaLines(const ConversionJob& job) {
     CwaLine line;
     std::string row;
@@ -111,8 +113,6 @@ std::string ConvertCwaLines(const ConversionJob& job) {
     }
     return {};
 }
-
-}  // namespace
 
 int ConvertCwaFiles(EngineState& state) {
     return ConvertInputFiles(state, ConvertCwaLines);

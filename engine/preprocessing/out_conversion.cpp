@@ -11,13 +11,6 @@
 namespace kivo {
 namespace {
 
-/// How one TOXSWA version's .out files are read.
-struct OutFormat {
-    std::string columnName;      // marks the lines of the wanted variable
-    int headerLines = 0;         // lines skipped whatever they hold
-    bool completeDates = false;  // an 11-character date gets "-00h00"
-};
-
 std::string_view TrimBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
@@ -93,6 +86,8 @@ std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
     return {};
 }
 
+}  // namespace
+
 std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
     std::string_view line;
     if (!SkipHeader(job, format.headerLines, line)) return {};
@@ -109,6 +104,8 @@ std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
     return {};
 }
 
+namespace {
+
 int ConvertOutFiles(EngineState& state, const OutFormat& format) {
     return ConvertInputFiles(
         state, [&format](const ConversionJob& job) { return ConvertOutLines(job, format); });
@@ -116,15 +113,21 @@ int ConvertOutFiles(EngineState& state, const OutFormat& format) {
 
 }  // namespace
 
-int ConvertOut443Files(EngineState& state, const std::string& hourSelection) {
+OutFormat Out443Format(const std::string& hourSelection, const std::string& substanceSelection) {
     const std::string variable = hourSelection == "FULL" ? "ConLiqWatLayCur" : "ConLiqWatLay";
-    return ConvertOutFiles(state,
-                           OutFormat{variable + "_" + state.settings.substanceSelection, 14, true});
+    return OutFormat{variable + "_" + substanceSelection, 14, true};
+}
+
+OutFormat Out553Format(const std::string& substanceSelection) {
+    return OutFormat{"ConLiqWatLay_" + substanceSelection, 12, false};
+}
+
+int ConvertOut443Files(EngineState& state, const std::string& hourSelection) {
+    return ConvertOutFiles(state, Out443Format(hourSelection, state.settings.substanceSelection));
 }
 
 int ConvertOut553Files(EngineState& state) {
-    return ConvertOutFiles(
-        state, OutFormat{"ConLiqWatLay_" + state.settings.substanceSelection, 12, false});
+    return ConvertOutFiles(state, Out553Format(state.settings.substanceSelection));
 }
 
 }  // namespace kivo

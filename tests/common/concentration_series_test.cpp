@@ -167,6 +167,8 @@ TEST_F(SeriesFileTest, MalformedRowsNameFileLineAndText) {
         {row1 + "01-Jan-1980-01h00\t0.04\tinf\r\n", "Line 2: invalid concentration \"inf\"."},
         {row1 + "01-Jan-1980-01h00\t0.04\tnan\r\n", "Line 2: invalid concentration \"nan\"."},
         {row1 + "01-Jan-1980-01h00\t0.04\t1e999\r\n", "Line 2: invalid concentration \"1e999\"."},
+        {row1 + "01-Jan-1980-01h00\t0.04\t1e99999\r\n",
+         "Line 2: invalid concentration \"1e99999\"."},
         {row1 + "01-Jan-1980-01h00\t0.04\t#1\r\n", "Line 2: invalid concentration \"#1\"."},
         {row1 + "01-Jan-1980-01h00\t0.04\t--1\r\n", "Line 2: invalid concentration \"--1\"."},
         {row1 + "0.04\t1\r\n", "Line 2: invalid date/time \"0.04\"."},
@@ -185,13 +187,20 @@ TEST_F(SeriesFileTest, MalformedRowsNameFileLineAndText) {
 }
 
 TEST_F(SeriesFileTest, TinyConcentrationReadsAsItsNearestDouble) {
-    const std::string path =
-        Write("01-Jan-1980-00h00\t0\t1e-320\r\n01-Jan-1980-01h00\t0\t1e-400\r\n");
+    // Exponents beyond every floating type read as zero too (a fuzzing finding).
+    const std::string path = Write(
+        "01-Jan-1980-00h00\t0\t1e-320\r\n01-Jan-1980-01h00\t0\t1e-400\r\n"
+        "01-Jan-1980-02h00\t0\t-1.5E-40000000000000000000000000000000\r\n"
+        "01-Jan-1980-03h00\t0.5e-99999\t0.0001e-99999\r\n");
     const auto rows = ReadConcentrationFile(path);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_GT(rows[0].concentration, 0.0);
     EXPECT_LT(rows[0].concentration, 1e-300);
     EXPECT_EQ(rows[1].concentration, 0.0);
+    EXPECT_EQ(rows[2].concentration, 0.0);
+    EXPECT_TRUE(std::signbit(rows[2].concentration));
+    EXPECT_EQ(rows[3].t, 0.0);
+    EXPECT_EQ(rows[3].concentration, 0.0);
 }
 
 TEST_F(SeriesFileTest, NumbersReadExactlyAsFromChars) {

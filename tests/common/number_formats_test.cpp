@@ -71,6 +71,11 @@ TEST(NumberFormats, General15) {
         {123456.789012345678, "123456.789012346"},
         // Rounding to 15 digits decides the form: this rounds up to 1E15.
         {999999999999999.9, "1E15"},
+        // The largest doubles would round to a text beyond every double (a fuzzing finding).
+        {std::numeric_limits<double>::max(), "1.79769313486231E308"},
+        {-std::numeric_limits<double>::max(), "-1.79769313486231E308"},
+        {1.797693134862315e308, "1.79769313486231E308"},
+        {1.797693134862314e308, "1.79769313486231E308"},
     };
     for (const auto& c : cases) EXPECT_EQ(General15(c.value), c.text) << c.value;
 }

@@ -377,8 +377,14 @@ TEST(SettingsWriter, ScientificForm) {
         {-2.5, "-2.500000e+00"},
         {1.23456789e123, "1.234568e+123"},
         {static_cast<double>(0.1f), "1.000000e-01"},
+        // Infinite values (a LOQ or threshold of 1e999) are written so that they read back.
+        {std::numeric_limits<double>::infinity(), "1.000000e+309"},
+        {-std::numeric_limits<double>::infinity(), "-1.000000e+309"},
     };
-    for (const auto& [value, text] : cases) EXPECT_EQ(SettingsScientific(value), text);
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(SettingsScientific(value), text);
+        EXPECT_EQ(SettingsScientific(ParseDecimalNumber(text)), text);
+    }
 }
 
 SettingsFileValues WorkedExample() {
