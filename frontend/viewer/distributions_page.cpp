@@ -15,11 +15,11 @@
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
 #include "frontend/viewer/histogram_classes.h"
+#include "frontend/viewer/page_panel.h"
 
 namespace kivo::gui {
 namespace {
 
-constexpr int kPanelHeight = 33;
 constexpr int kChartPanelWidth = 650;
 constexpr int kInnerBorder = 5;
 
@@ -164,12 +164,8 @@ void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSetti
     tab->unitName = settings.unitName;
     tab->unitFactor = settings.unitFactor;
 
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* panel = new QWidget(page);
-    panel->setFixedHeight(kPanelHeight);
-    layout->addWidget(panel);
+    QVBoxLayout* layout = nullptr;
+    QWidget* panel = AddTopPanel(page, layout);
     tab->thresholdSelector = new QComboBox(panel);
     tab->thresholdSelector->setObjectName(QStringLiteral("ThresholdSelector"));
     for (double level : settings.thresholdLevels)

@@ -17,12 +17,12 @@
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/graph_navigation.h"
 #include "frontend/viewer/graph_series.h"
+#include "frontend/viewer/page_panel.h"
 
 namespace kivo::gui {
 namespace {
 
 constexpr int kChartTag = 10;
-constexpr int kPanelHeight = 33;
 
 enum class ButtonPicture { ScrollLeft, ZoomIn, ZoomOut, ScrollRight };
 
@@ -222,17 +222,13 @@ QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex,
 bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryIndex,
                     const QString& resultFileBase) {
     const QString seriesFile = SeriesFileOfEntry(settings, entryIndex, resultFileBase);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* panel = new QWidget(page);
-    panel->setFixedHeight(kPanelHeight);
-    layout->addWidget(panel);
+    QVBoxLayout* layout = nullptr;
+    QWidget* panel = AddTopPanel(page, layout);
     if (!QFileInfo(seriesFile).isFile()) {
         auto* notice = new QLabel(QStringLiteral("File \"%1\" not found!").arg(seriesFile), panel);
         notice->setObjectName(QStringLiteral("SeriesFileNotice"));
         notice->setStyleSheet(QStringLiteral("color: blue"));
-        notice->setGeometry(8, 0, 2000, kPanelHeight);
+        notice->setGeometry(8, 0, 2000, kPagePanelHeight);
         layout->addStretch();
         return false;
     }
