@@ -16,6 +16,7 @@
 #include "engine/events.h"
 #include "engine/input_protection.h"
 #include "engine/moving_windows.h"
+#include "engine/thread_count.h"
 
 namespace kivo {
 namespace {
@@ -166,6 +167,7 @@ void AnalyseSeries(EngineState& state, std::size_t series) {
     const std::string openPath = SeriesOpenPath(state, seriesName);
     const int stepsPerDay = CountStepsPerDay(openPath, seriesName);
     analysis.windows.Reset(stepsPerDay, state.settings.userWindowSize);
+    analysis.windows.SetThreads(ConfiguredThreads());
     analysis.windows.ReserveRows(MostRowsOf(openPath));
     ReadSeries(state, series, openPath, analysis);
 
