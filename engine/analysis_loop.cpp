@@ -16,6 +16,7 @@
 #include "engine/events.h"
 #include "engine/input_protection.h"
 #include "engine/moving_windows.h"
+#include "engine/output_directory.h"
 #include "engine/thread_count.h"
 
 namespace kivo {
@@ -116,6 +117,7 @@ template <typename WriteTable>
 void WriteResultTable(const EngineState& state, const std::string& fileName, std::string& listEntry,
                       WriteTable write) {
     listEntry = fileName;
+    EnterOutputDirectory(state);
     RefuseToOverwriteInput(state, fileName);
     TextFileWriter out;
     if (out.Open(fileName)) write(out);
@@ -136,23 +138,21 @@ void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& a
         [&](TextFileWriter& out) { WriteMovingWindowSummary(out, settings, analysis.windows); });
 }
 
-// Makes the output directory current for the lifetime of the object; a directory that
-// cannot be entered is not reported (the files then go to the current directory).
-class OutputDirectoryScope {
+// Keeps the working directory of the caller: the tables are written in the output directory
+// (each table enters it, engine/output_directory.h), and the caller's directory is current again
+// afterwards.
+class WorkingDirectoryKeeper {
   public:
-    explicit OutputDirectoryScope(const EngineState& state) {
+    WorkingDirectoryKeeper() {
         std::error_code error;
         remembered_ = std::filesystem::current_path(error);
-        const std::string outputDirectory =
-            ResolveSettingsPath(state, state.settings.outputDirectory);
-        if (!outputDirectory.empty()) std::filesystem::current_path(outputDirectory, error);
     }
-    ~OutputDirectoryScope() {
+    ~WorkingDirectoryKeeper() {
         std::error_code error;
         if (!remembered_.empty()) std::filesystem::current_path(remembered_, error);
     }
-    OutputDirectoryScope(const OutputDirectoryScope&) = delete;
-    OutputDirectoryScope& operator=(const OutputDirectoryScope&) = delete;
+    WorkingDirectoryKeeper(const WorkingDirectoryKeeper&) = delete;
+    WorkingDirectoryKeeper& operator=(const WorkingDirectoryKeeper&) = delete;
 
   private:
     std::filesystem::path remembered_;
@@ -171,7 +171,7 @@ void AnalyseSeries(EngineState& state, std::size_t series) {
     analysis.windows.ReserveRows(MostRowsOf(openPath));
     ReadSeries(state, series, openPath, analysis);
 
-    OutputDirectoryScope inOutputDirectory(state);
+    WorkingDirectoryKeeper keeper;
     WriteResultTables(state, series, analysis);
 }
 
