@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "common/fatal_error.h"
+#include "engine/job_log.h"
 
 namespace kivo {
 namespace {
@@ -22,6 +23,10 @@ void SetConsoleStreams(std::ostream* out, std::istream* in) {
 }
 
 void PrintLine(const std::string& line) {
+    if (JobLog* log = RecordingLog()) {
+        log->AddLine(line);
+        return;
+    }
     // Flushed at once: the front end shows the engine's output live through a pipe.
     *consoleOut << line << '\n';
     consoleOut->flush();
@@ -30,6 +35,10 @@ void PrintLine(const std::string& line) {
 }
 
 void WaitForKey() {
+    if (JobLog* log = RecordingLog()) {
+        log->AddWait();
+        return;
+    }
     consoleOut->flush();
     if (!*consoleOut) consoleOut->clear();
     consoleIn->get();

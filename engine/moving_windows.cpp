@@ -495,14 +495,21 @@ std::vector<double> WindowMeans(const std::vector<double>& sums, long long lengt
 
 void MovingWindows::Reset(int stepsPerDay, int userWindowSize) {
     windowSizesDays_ = WindowSizes(userWindowSize);
+    SetStepsPerDay(stepsPerDay);
     for (int k = 0; k < kWindowCount; ++k) {
-        // In 64 bits: a large user window times the steps per day must not wrap around.
-        const long long length = static_cast<long long>(windowSizesDays_[k]) * stepsPerDay;
-        lengthSamples_[k] = std::max(length, 0LL);
         windowAucs_[k].clear();
         windowTwacs_[k].clear();
     }
     concentrations_.clear();
+    finished_ = false;
+}
+
+void MovingWindows::SetStepsPerDay(int stepsPerDay) {
+    for (int k = 0; k < kWindowCount; ++k) {
+        // In 64 bits: a large user window times the steps per day must not wrap around.
+        const long long length = static_cast<long long>(windowSizesDays_[k]) * stepsPerDay;
+        lengthSamples_[k] = std::max(length, 0LL);
+    }
     finished_ = false;
 }
 

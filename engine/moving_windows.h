@@ -44,6 +44,8 @@ class MovingWindows {
   public:
     /// Starts a series: window lengths are WindowSizes times the steps per day.
     void Reset(int stepsPerDay, int userWindowSize);
+    /// Sets the window lengths from the steps per day, keeping the rows taken.
+    void SetStepsPerDay(int stepsPerDay);
     /// Reserves room for `rowCount` rows, so taking them moves no values; without memory for
     /// it the series grows as its rows arrive.
     void ReserveRows(std::size_t rowCount);
