@@ -17,8 +17,8 @@
 #include "engine/input_protection.h"
 #include "engine/job_log.h"
 #include "engine/moving_windows.h"
-#include "engine/preprocessing/conversion_frame.h"
 #include "engine/output_directory.h"
+#include "engine/preprocessing/conversion_frame.h"
 #include "engine/thread_count.h"
 
 namespace kivo {

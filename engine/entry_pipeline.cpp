@@ -51,9 +51,8 @@ class EntryPipeline {
             jobs_.push_back(std::make_unique<EntryJob>());
             if (!convert_) continue;
             const auto& names = state.ConcentrationFiles;
-            jobs_[j]->analyseInTurn =
-                std::find(names.begin() + static_cast<std::ptrdiff_t>(j) + 1, names.end(),
-                          names[j]) != names.end();
+            jobs_[j]->analyseInTurn = std::find(names.begin() + static_cast<std::ptrdiff_t>(j) + 1,
+                                                names.end(), names[j]) != names.end();
         }
         const unsigned threads = ConfiguredThreads();
         const std::size_t workers = std::min<std::size_t>(threads, count);

@@ -17,7 +17,7 @@ struct WrittenRow {
     std::string_view date;
     std::string_view time;
     std::string_view value;
-    double dateTime = 0.0;               ///< the serial of the date token
+    double dateTime = 0.0;                  ///< the serial of the date token
     const double* concentration = nullptr;  ///< the value the text reads as, when known
 };
 
