@@ -131,6 +131,12 @@ std::vector<MalformedCase> Cases() {
          {{"s.con", series}},
          0,
          kComplete},
+        {"input that is a temporary file of an unfinished run",
+         Settings("conc_data", "INPUT_FILE: out/.s.con.kivo-tmp-12\r\n"),
+         {{"out/.s.con.kivo-tmp-12", series}},
+         1,
+         Report("- Input file \"out/.s.con.kivo-tmp-12\" is a temporary file of an unfinished "
+                "run\n")},
         {"input that is a directory",
          Settings("conc_data", "INPUT_FILE: out\r\n"),
          {},
