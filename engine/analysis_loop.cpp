@@ -124,14 +124,22 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
     if (in.Failed() && !in.ReachedEnd()) ReportReadError(state, series);
 }
 
+// Writes one table of series `series` under its final name once it is complete. A table that
+// would hold a value beyond the number range (sums of huge concentrations) is not written.
 template <typename WriteTable>
-void WriteResultTable(const EngineState& state, const std::string& fileName, std::string& listEntry,
-                      WriteTable write) {
+void WriteResultTable(const EngineState& state, std::size_t series, const std::string& fileName,
+                      std::string& listEntry, WriteTable write) {
     listEntry = fileName;
     EnterOutputDirectory(state);
     RefuseToOverwriteInput(state, fileName);
     TextFileWriter out;
+    const unsigned long long nonFiniteBefore = NonFiniteValuesFormatted();
     if (out.Open(fileName, RecordingTemporaryTag())) write(out);
+    if (NonFiniteValuesFormatted() != nonFiniteBefore) {
+        out.Discard();
+        ReportFatalError("Error while reading file \"" + InputFileName(state, series) +
+                         "\"! The sums of its concentrations are beyond the number range.");
+    }
     const std::string failure = "Error while saving file '" + FileNamePart(fileName) + "'!";
     if (!CloseOrRecord(out, failure)) ReportFatalError(failure);
 }
@@ -140,13 +148,13 @@ void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& a
     const std::string base = ResultFileBase(state.ConcentrationFiles[series]);
     const AnalysisSettings& settings = state.settings;
     WriteResultTable(
-        state, base + "_events.txt", state.EventsFiles[series],
+        state, series, base + "_events.txt", state.EventsFiles[series],
         [&](TextFileWriter& out) { WriteEventsTable(out, settings, analysis.thresholds); });
     WriteResultTable(
-        state, base + "_event summary.txt", state.EventSummaryFiles[series],
+        state, series, base + "_event summary.txt", state.EventSummaryFiles[series],
         [&](TextFileWriter& out) { WriteEventSummary(out, settings, analysis.thresholds); });
     WriteResultTable(
-        state, base + "_moving window summary.txt", state.MovingWindowFiles[series],
+        state, series, base + "_moving window summary.txt", state.MovingWindowFiles[series],
         [&](TextFileWriter& out) { WriteMovingWindowSummary(out, settings, analysis.windows); });
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
+#include "common/number_formats.h"
 #include "engine/console.h"
 #include "engine/input_protection.h"
 #include "engine/job_log.h"
@@ -130,6 +131,16 @@ std::string DateTimeError(std::string_view dateTime, double* serial) {
         return "invalid date/time \"" + std::string(dateTime) + "\".";
     }
     return {};
+}
+
+std::string TimeOrderCheck::Next(std::string_view timeText) {
+    const double t = LeadingNumber(timeText);
+    const bool backward = started_ && t < previous_;
+    const double previous = previous_;
+    previous_ = t;
+    started_ = true;
+    if (!backward) return {};
+    return "t " + General15(t) + " is below t " + General15(previous) + " of the row before.";
 }
 
 bool FitsSeriesFile(double value) {

@@ -59,7 +59,7 @@ std::string AppendConcentration(std::string_view token, float unitFactor, int se
 /// Handles one line of the wanted variable; sets `stop` beyond the period end.
 std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
                             std::string_view line, std::vector<std::size_t>& tokenStarts,
-                            std::string& row, bool& stop) {
+                            TimeOrderCheck& timeOrder, std::string& row, bool& stop) {
     const AnalysisSettings& settings = job.settings;
     const int segment = job.entry.segment;
     const std::size_t valueIndex = 2 + static_cast<std::size_t>(segment < 1 ? 0 : segment);
@@ -81,6 +81,7 @@ std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
     if (format.completeDates && date.size() == 11) row.append("-00h00");
     double dateTime = 0.0;
     if (std::string error = DateTimeError(row, &dateTime); !error.empty()) return error;
+    if (std::string error = timeOrder.Next(timeText); !error.empty()) return error;
     const std::size_t dateLength = row.size();
     row.append("\t").append(timeText).append("\t");
     const std::size_t valueStart = row.size();
@@ -107,13 +108,14 @@ std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
     std::string_view line;
     if (!SkipHeader(job, format.headerLines, line)) return {};
     std::vector<std::size_t> tokenStarts;
+    TimeOrderCheck timeOrder;
     std::string row;
     bool stop = false;
     do {
         if (line.empty() || line[0] == '*') continue;
         line = TrimBlanks(line);
         if (line.find(format.columnName) == std::string_view::npos) continue;
-        std::string error = ConvertDataLine(job, format, line, tokenStarts, row, stop);
+        std::string error = ConvertDataLine(job, format, line, tokenStarts, timeOrder, row, stop);
         if (!error.empty()) return error;
     } while (!stop && job.in.NextLine(line));
     return {};
