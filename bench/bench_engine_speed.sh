@@ -58,7 +58,7 @@ long_out = os.path.join(data, "long.out")
 
 
 def run(command, cwd, env=None, keep_output=True):
-    """Wall time and peak resident memory (MiB) of one child, stdin closed."""
+    """Wall time, peak resident memory (MiB) and processor time of one child, stdin closed."""
     console_path = os.path.join(work, "console.txt")
     with open(console_path if keep_output else os.devnull, "wb") as console:
         start = time.perf_counter()
@@ -70,7 +70,7 @@ def run(command, cwd, env=None, keep_output=True):
     if code != 0:
         sys.stdout.write(open(console_path, encoding="latin-1").read())
         sys.exit(f"{command[0]} ended with exit code {code}")
-    return seconds, usage.ru_maxrss / 1024.0
+    return seconds, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime
 
 
 def threads_env(count):
@@ -111,12 +111,14 @@ def copies(count):
 
 
 def alternate(rounds, commands):
-    """Runs the commands in turn, `rounds` times; per command (median s, peak MiB)."""
+    """Runs the commands in turn, `rounds` times; per command (median s, peak MiB, median
+    processor s)."""
     results = [[] for _ in commands]
     for _ in range(rounds):
         for i, (command, cwd, env, keep) in enumerate(commands):
             results[i].append(run(command, cwd, env, keep))
-    return [(statistics.median(s for s, _ in r), max(m for _, m in r)) for r in results]
+    return [(statistics.median(s for s, _, _ in r), max(m for _, m, _ in r),
+             statistics.median(c for _, _, c in r)) for r in results]
 
 
 rows = []  # (measure, value, target, met)
@@ -130,31 +132,32 @@ def add(measure, value, target="", met=None):
 out_thresholds = ["0.001", "0.01", "0.02"]
 out_settings = settings("long", "toxswa_out_data_553", [f"{long_out}, segment=10"],
                         out_thresholds, window=56, substance="EXSW2")
-(k_s, k_m), (p_s, _), (c_s, _) = alternate(5, [
+(k_s, k_m, k_c), (p_s, _, p_c), (c_s, _, c_c) = alternate(5, [
     ([kivo, out_settings], work, None, True),
     (["/usr/bin/python3", peer, long_out, "10", "EXSW2", *out_thresholds, "--out",
       os.path.join(work, "peer")], work, None, True),
     (["cat", long_out], work, None, False)])
-add("20-year .out: KIVO", f"{k_s:.3f} s")
-add("20-year .out: pandas peer", f"{p_s:.3f} s")
-add("20-year .out: cat", f"{c_s:.3f} s")
+add("20-year .out: KIVO", f"{k_s:.3f} s (cpu {k_c:.3f} s)")
+add("20-year .out: pandas peer", f"{p_s:.3f} s (cpu {p_c:.3f} s)")
+add("20-year .out: cat", f"{c_s:.3f} s (cpu {c_c:.3f} s)")
 add("20-year .out: peer / KIVO", f"{p_s / k_s:.1f} x", ">= 15", p_s / k_s >= 15)
 add("20-year .out: KIVO / cat", f"{k_s / c_s:.1f} x", "<= 4", k_s / c_s <= 4)
 add("20-year .out: KIVO peak memory", f"{k_m:.1f} MiB", "< 100 MB", k_m * 1.048576 < 100)
 
 # 2. 10 million rows against the engine of the reference commit.
 ten = os.path.join(data, "rows-10000000")
-(n_s, n_m), (r_s, r_m) = alternate(2, [([kivo, "rows.kvo"], ten, None, True),
+(n_s, n_m, n_c), (r_s, r_m, r_c) = alternate(2, [([kivo, "rows.kvo"], ten, None, True),
                                        ([reference, "rows.kvo"], ten, None, True)])
-add("10 M rows: KIVO", f"{n_s:.2f} s")
-add("10 M rows: engine of 2d15053", f"{r_s:.2f} s, {r_m:.0f} MiB")
+add("10 M rows: KIVO", f"{n_s:.2f} s (cpu {n_c:.2f} s)")
+add("10 M rows: engine of 2d15053", f"{r_s:.2f} s (cpu {r_c:.2f} s), {r_m:.0f} MiB")
 add("10 M rows: 2d15053 / KIVO", f"{r_s / n_s:.2f} x", ">= 2", r_s / n_s >= 2)
+add("10 M rows: 2d15053 / KIVO, processor time", f"{r_c / n_c:.2f} x")
 add("10 M rows: KIVO peak memory", f"{n_m:.0f} MiB ({n_m * 2**20 / 1e7:.1f} B/row)",
     "<= 200 MiB", n_m <= 200)
 
 # 3. 8 copies of the 20-year file, 2 threads against 1.
 eight = settings("eight", "toxswa_out_data_553", copies(8), out_thresholds, 56, "EXSW2")
-(one_s, one_m), (two_s, two_m) = alternate(3, [([kivo, eight], work, threads_env(1), True),
+(one_s, one_m, one_c), (two_s, two_m, two_c) = alternate(3, [([kivo, eight], work, threads_env(1), True),
                                                ([kivo, eight], work, threads_env(2), True)])
 add("8 files: KIVO_THREADS=1", f"{one_s:.3f} s, {one_m:.0f} MiB")
 add("8 files: KIVO_THREADS=2", f"{two_s:.3f} s, {two_m:.0f} MiB")
@@ -163,7 +166,7 @@ add("8 files: 1 thread / 2 threads", f"{one_s / two_s:.2f} x", ">= 1.7", one_s /
 # 4. Growth.
 base_s = None
 for count in (1000000, 5000000, 10000000):
-    s, m = run([kivo, "rows.kvo"], os.path.join(data, f"rows-{count}"))
+    s, m, _ = run([kivo, "rows.kvo"], os.path.join(data, f"rows-{count}"))
     base_s = base_s or s
     add(f"growth, rows: {count // 1000000} M", f"{s:.2f} s, {m:.0f} MiB",
         f"time x{s / base_s:.1f} for rows x{count // 1000000}")
@@ -171,7 +174,7 @@ million = os.path.join(data, "rows-1000000", "rows.con")
 base_s = None
 for days in (1, 100, 1000, 20000):
     path = settings(f"window{days}", "conc_data", [million], ["0.5", "1.0"], window=days)
-    s, m = run([kivo, path], work)
+    s, m, _ = run([kivo, path], work)
     base_s = base_s or s
     add(f"growth, window on 1 M rows: {days} days", f"{s:.2f} s, {m:.0f} MiB",
         f"time x{s / base_s:.1f}")
@@ -179,13 +182,14 @@ base_s = None
 for count in (1, 8, 32):
     path = settings(f"files{count}", "toxswa_out_data_553", copies(count), out_thresholds, 56,
                     "EXSW2")
-    s, m = run([kivo, path], work)
+    s, m, _ = run([kivo, path], work)
     base_s = base_s or s
     add(f"growth, files: {count}", f"{s:.2f} s, {m:.0f} MiB",
         f"time x{s / base_s:.1f} for files x{count}")
 
 width = max(len(r[0]) for r in rows)
-print(f"{'measure':<{width}}  {'value':<24}  {'target / note':<26}  met")
+vwidth = max(len(r[1]) for r in rows)
+print(f"{'measure':<{width}}  {'value':<{vwidth}}  {'target / note':<26}  met")
 for measure, value, target, met in rows:
-    print(f"{measure:<{width}}  {value:<24}  {target:<26}  {met}")
+    print(f"{measure:<{width}}  {value:<{vwidth}}  {target:<26}  {met}")
 PYTHON
