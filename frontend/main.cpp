@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <exception>
 
+#include "kivo_version.h"
+
 #include "frontend/command_line.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
@@ -20,9 +22,12 @@ int main(int argc, char** argv) {
     if (commandLine.action != GuiCommandLine::Action::Start) {
         return kivo::gui::FinishCommandLine(commandLine);
     }
+    // Named before the first window: X11 takes its window class from the first window, and
+    // the desktop entry finds its running windows by that class and by the desktop file name.
+    QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KIVO_APP_ID));
     QApplication::setWindowIcon(kivo::gui::KivoApplicationIcon());
     kivo::gui::TSplashScreenBox* splash = kivo::gui::ShowSplashScreen();
-    QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
     kivo::gui::TMainForm mainForm;
     kivo::gui::CloseSplashAfterFirstShow(splash, &mainForm);
     mainForm.show();

@@ -15,15 +15,17 @@ need() {
 case $kind in
   desktop)
     need desktop-file-validate desktop-file-utils
-    # Errors and warnings fail; hints (such as two main categories) are advice only.
+    # Errors, warnings and hints (such as two main categories) all fail.
     output=$(desktop-file-validate "$file" 2>&1) || { echo "$output"; exit 1; }
     echo "$output"
-    ! grep -Eq '(error|warning):' <<<"$output"
+    [ -z "$output" ]
     ;;
   metainfo)
     need appstreamcli appstream
-    # --no-net: the screenshot address cannot be reached from a build machine.
-    appstreamcli validate --no-net --explain "$file"
+    # No network on a build machine; a warning fails as an error does (pedantic notes pass).
+    output=$(appstreamcli validate --no-net --explain "$file" 2>&1) || { echo "$output"; exit 1; }
+    echo "$output"
+    ! grep -Eq '^(E|W):' <<<"$output"
     ;;
   mime)
     need update-mime-database shared-mime-info
