@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     // Named before the first window: X11 takes its window class from the first window, and
     // the desktop entry finds its running windows by that class and by the desktop file name.
     QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
-    QGuiApplication::setDesktopFileName(QStringLiteral(KIVO_APP_ID));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(KIVO_APP_ID));
     QApplication::setWindowIcon(kivo::gui::KivoApplicationIcon());
     kivo::gui::TSplashScreenBox* splash = kivo::gui::ShowSplashScreen();
     kivo::gui::TMainForm mainForm;

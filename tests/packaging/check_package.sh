@@ -37,7 +37,7 @@ for path in usr/bin/KIVO usr/bin/KIVO_GUI usr/bin/kivo-settings \
     "usr/share/metainfo/$id.metainfo.xml" "usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
     usr/share/doc/kivo/README.md usr/share/doc/kivo/batch.md usr/share/doc/kivo/copyright \
-    usr/share/doc/kivo/kivo_array.sbatch usr/share/doc/kivo/changelog.gz \
+    usr/share/kivo/kivo_array.sbatch usr/share/doc/kivo/changelog.gz \
     usr/share/man/man1/KIVO.1.gz; do
   grep -qx "./$path" "$work/contents" || fail "$path not in the package"
 done
