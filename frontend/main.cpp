@@ -1,13 +1,12 @@
 #include <QApplication>
 #include <exception>
 
-#include "kivo_version.h"
-
 #include "frontend/command_line.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
 #include "frontend/viewer/kivo_logo.h"
 #include "frontend/viewer/splash_screen.h"
+#include "kivo_version.h"
 
 int main(int argc, char** argv) {
     using kivo::gui::GuiCommandLine;

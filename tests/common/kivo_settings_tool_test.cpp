@@ -197,12 +197,13 @@ TEST_F(KivoSettingsToolTest, FollowsFolderLinksOnceAndMatchesAnyLetterCase) {
         {"-t", "1", "-s", "CMPA", "-o", "results", "tree", "settings"}, work.Path().string());
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, "kivo-settings: tree/real/loop: folder already searched (symbolic "
-                          "link); skipped\n"
-                          "settings/real/DITCH.kvo\n"
-                          "settings/linked/pond.kvo\n"
-                          "kivo-settings: tree/second_link: folder already searched (symbolic "
-                          "link); skipped\n");
+    EXPECT_EQ(run.output,
+              "kivo-settings: tree/real/loop: folder already searched (symbolic "
+              "link); skipped\n"
+              "settings/real/DITCH.kvo\n"
+              "settings/linked/pond.kvo\n"
+              "kivo-settings: tree/second_link: folder already searched (symbolic "
+              "link); skipped\n");
     EXPECT_TRUE(fs::is_directory(work.Path() / "results/linked/pond"));
 }
 
