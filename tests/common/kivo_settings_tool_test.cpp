@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "common/code_tables.h"
 #include "common/settings_format.h"
@@ -197,13 +198,16 @@ TEST_F(KivoSettingsToolTest, FollowsFolderLinksOnceAndMatchesAnyLetterCase) {
         {"-t", "1", "-s", "CMPA", "-o", "results", "tree", "settings"}, work.Path().string());
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output,
-              "kivo-settings: tree/real/loop: folder already searched (symbolic "
-              "link); skipped\n"
-              "settings/real/DITCH.kvo\n"
-              "settings/linked/pond.kvo\n"
-              "kivo-settings: tree/second_link: folder already searched (symbolic "
-              "link); skipped\n");
+    // Standard output and standard error arrive in either order.
+    std::multiset<std::string> lines;
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);) lines.insert(line);
+    EXPECT_EQ(lines, (std::multiset<std::string>{
+                         "settings/linked/pond.kvo", "settings/real/DITCH.kvo",
+                         "kivo-settings: tree/real/loop: folder already searched (symbolic "
+                         "link); skipped",
+                         "kivo-settings: tree/second_link: folder already searched (symbolic "
+                         "link); skipped"}));
     EXPECT_TRUE(fs::is_directory(work.Path() / "results/linked/pond"));
 }
 

@@ -20,13 +20,13 @@ class NonAsciiPathsTest : public QObject {
         const QDir root(work.path());
         const QString project = root.filePath(QStringLiteral("Gewässer ä µ"));
         QVERIFY(root.mkpath(project));
-        QVERIFY(QFile::copy(QStringLiteral(KIVO_TEST_DATA_DIR "/toxswa/run553.out"),
+        QVERIFY(QFile::copy(QStringLiteral(KIVO_TEST_DATA_DIR "/toxswa/golden_553.out"),
                             project + QStringLiteral("/Läuft.out")));
 
         QProcess tool;
         tool.start(QStringLiteral("python3"),
                    {QStringLiteral(KIVO_SOURCE_DIR "/tools/kivo-settings"), QStringLiteral("-t"),
-                    QStringLiteral("0.001"), QStringLiteral("-o"),
+                    QStringLiteral("0.005"), QStringLiteral("-o"),
                     root.filePath(QStringLiteral("Ergebnisse für µg")), project,
                     root.filePath(QStringLiteral("settings"))});
         QVERIFY(tool.waitForFinished());
@@ -46,7 +46,7 @@ class NonAsciiPathsTest : public QObject {
         QVERIFY2(console.contains("Analysis complete."), console.constData());
         const QByteArray overview =
             ReadBytes(root.filePath(QStringLiteral("Ergebnisse für µg/Läuft/Overview_Events.txt")));
-        QVERIFY2(overview.contains("\tGew\xE4sser \xE4 \xB5/\t"), overview.left(400).constData());
+        QVERIFY2(overview.contains("/Gew\xE4sser \xE4 \xB5/\t"), overview.left(400).constData());
 
         MessageRecorder messages;
         DialogRecorder dialogs;
