@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Validates the desktop integration files with the freedesktop.org tools.
 #   validate_desktop_files.sh desktop FILE | metainfo FILE | mime FILE
-# Exit code 77 (reported as skipped) when the tool is not installed (make deps installs it).
+# Exit code 77 (reported as skipped) when the tool is not installed (make deps-test installs it).
 set -euo pipefail
 kind=$1 file=$2
 
 need() {
   if ! command -v "$1" >/dev/null; then
-    echo "SKIPPED: $1 is not installed (package $2; 'make deps' installs it)"
+    echo "SKIPPED: $1 is not installed (package $2; 'make deps-test' installs it)"
     exit 77
   fi
 }

@@ -8,7 +8,7 @@ set -euo pipefail
 export KIVO=$1
 source=$2
 if ! command -v parallel >/dev/null; then
-  echo "SKIPPED: GNU parallel is not installed ('make deps' installs it)"
+  echo "SKIPPED: GNU parallel is not installed ('make deps-test' installs it)"
   exit 77
 fi
 work=$(mktemp -d)

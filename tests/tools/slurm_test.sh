@@ -3,14 +3,14 @@
 # start in a temporary folder (own key, socket, ports and state), the array runs the
 # settings files of a generated project in chunks, and every result file, console log and
 # exit code must equal those of one-by-one runs. Needs root and the packages slurm-wlm and
-# munge ('make deps' installs them); the daemons are stopped by their process ids.
+# munge ('make deps-test' installs them); the daemons are stopped by their process ids.
 #   slurm_test.sh ENGINE SOURCE_DIR
 set -euo pipefail
 export KIVO=$1
 source=$2
 for program in munged slurmctld slurmd sbatch squeue scontrol sinfo; do
   if ! command -v "$program" >/dev/null; then
-    echo "SKIPPED: $program is not installed ('make deps' installs slurm-wlm and munge)"
+    echo "SKIPPED: $program is not installed ('make deps-test' installs slurm-wlm and munge)"
     exit 77
   fi
 done
