@@ -70,6 +70,31 @@ std::size_t CountTokens(std::string_view text) {
     return count;
 }
 
+std::string_view NextToken(std::string_view& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    text.remove_prefix(first);
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view token = text.substr(0, end);
+    text.remove_prefix(end);
+    return token;
+}
+
+/// The substance of a 4.4.3 variable token: what follows "ConLiqWatLayCur_" or
+/// "ConLiqWatLay_"; empty for any other variable.
+std::string_view Substance443Of(std::string_view variable) {
+    for (const std::string_view column : {kColumnName443, kColumnName553}) {
+        if (variable.size() > column.size() + 1 && variable.substr(0, column.size()) == column &&
+            variable[column.size()] == '_') {
+            return variable.substr(column.size() + 1);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 InputFormat DetectInputFormat(const std::string& path) {
@@ -126,6 +151,31 @@ std::vector<std::string> ReadSubstanceNames(const std::string& path, std::string
         }
         inBlock = true;
         AppendNewName(SubstanceNameOf(line), names);
+    }
+    return names;
+}
+
+std::vector<std::string> ReadSubstanceNames443(const std::string& path) {
+    std::vector<std::string> names;
+    TextLineReader reader;
+    if (!reader.Open(path)) return names;
+    std::string_view line;
+    std::string firstTime;
+    // The variable lines of the first output time name every substance; the file may be very
+    // long. Header lines name no variable and are passed over.
+    while (reader.NextLine(line)) {
+        if (IsPassedOver(line)) continue;
+        std::string_view rest = line;
+        const std::string_view time = NextToken(rest);
+        NextToken(rest);  // date
+        const std::string_view name = Substance443Of(NextToken(rest));
+        if (name.empty()) continue;
+        if (firstTime.empty()) {
+            firstTime = time;
+        } else if (time != firstTime) {
+            break;
+        }
+        AppendNewName(name, names);
     }
     return names;
 }

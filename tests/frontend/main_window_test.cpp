@@ -200,8 +200,9 @@ class MainWindowTest : public QObject {
             << "period" << MessageKind::Plain << "Invalid evaluation period!";
         QTest::newRow("LOQ no number")
             << "loq" << MessageKind::Information << "'abc' (LOQ) is not a valid float number!";
-        QTest::newRow("threshold no number") << "threshold" << MessageKind::ConversionError
-                                             << "'0.1x' is not a valid floating point value";
+        QTest::newRow("threshold no number")
+            << "threshold" << MessageKind::ConversionError
+            << "'0.1x' in row 3 is not a valid floating point value";
         QTest::newRow("no substance")
             << "substance" << MessageKind::Information << "No substance selected!";
     }
@@ -473,7 +474,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.InputFileGrid->cellText(1, 1),
                  segmentColumn ? QStringLiteral("7") : QString());
         QCOMPARE(window.ComboBox_Substance->isEnabled(), substanceEnabled);
-        QCOMPARE(window.RadioGroup_Hour->isEnabled(), substanceEnabled);
+        QCOMPARE(window.RadioGroup_Hour->isEnabled(), dataSource == 2);
         if (substanceEnabled) {
             QCOMPARE(window.ComboBox_Substance->count(), 1);
             QCOMPARE(window.ComboBox_Substance->currentText(), QStringLiteral("MySubst"));
