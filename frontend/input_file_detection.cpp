@@ -83,6 +83,13 @@ std::string_view NextToken(std::string_view& text) {
     return token;
 }
 
+/// True for a token that begins like a number: a digit, or a sign or point before one.
+bool StartsAsNumber(std::string_view token) {
+    const std::size_t first = token.find_first_not_of("+-.");
+    return first != std::string_view::npos && first <= 2 && token[first] >= '0' &&
+           token[first] <= '9';
+}
+
 /// The substance of a 4.4.3 variable token: what follows "ConLiqWatLayCur_" or
 /// "ConLiqWatLay_"; empty for any other variable.
 std::string_view Substance443Of(std::string_view variable) {
@@ -161,21 +168,20 @@ std::vector<std::string> ReadSubstanceNames443(const std::string& path) {
     if (!reader.Open(path)) return names;
     std::string_view line;
     std::string firstTime;
-    // The variable lines of the first output time name every substance; the file may be very
-    // long. Header lines name no variable and are passed over.
+    // The lines of the first output time name every substance; the file may be very long, so
+    // reading ends at the next time. Header lines start with no time and are passed over.
     while (reader.NextLine(line)) {
         if (IsPassedOver(line)) continue;
         std::string_view rest = line;
         const std::string_view time = NextToken(rest);
-        NextToken(rest);  // date
-        const std::string_view name = Substance443Of(NextToken(rest));
-        if (name.empty()) continue;
+        if (!StartsAsNumber(time)) continue;
         if (firstTime.empty()) {
             firstTime = time;
         } else if (time != firstTime) {
             break;
         }
-        AppendNewName(name, names);
+        NextToken(rest);  // date
+        AppendNewName(Substance443Of(NextToken(rest)), names);
     }
     return names;
 }

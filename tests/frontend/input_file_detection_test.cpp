@@ -148,6 +148,11 @@ class InputFileDetectionTest : public QObject {
             "      0.042  01-Jan-1980-01h00  ConLiqWatLayCur_later     1.0E-03  2.0E-03\r\n";
         QTest::newRow("interleaved, header line without star")
             << interleaved << QStringList{"testonil", "metab"};
+        QTest::newRow("reading ends at the second output time")
+            << QByteArray(
+                   " 0.000 01-Jan-1980 CntSedTgt_A 1\n"
+                   " 0.042 01-Jan-1980-01h00 ConLiqWatLayCur_A 1\n")
+            << QStringList{};
         QTest::newRow("no variable lines")
             << QByteArray("* FOCUS  TOXSWA version   : 4\n 0.0 01-Jan-1980 CntSedTgt_A 1\n")
             << QStringList{};
