@@ -168,6 +168,8 @@ class WorkingDirectoryKeeper {
 void AnalyseSeries(EngineState& state, std::size_t series) {
     const std::string& seriesName = state.ConcentrationFiles[series];
     PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
+    // A converted series is read from the output directory, which may be gone by now.
+    if (!IsSettingsSeries(state)) EnterOutputDirectory(state);
 
     SeriesAnalysis analysis;
     analysis.thresholds.resize(state.settings.thresholdLevels.size());
