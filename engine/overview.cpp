@@ -11,7 +11,9 @@
 #include "common/text_file_writer.h"
 #include "common/text_lines.h"
 #include "common/windows_1252.h"
+#include "engine/console.h"
 #include "engine/input_protection.h"
+#include "engine/output_directory.h"
 
 namespace kivo {
 namespace {
@@ -112,19 +114,19 @@ void WriteOverviewTable(const EngineState& state, const std::vector<std::string>
     for (std::size_t i = 0; i < tableFiles.size(); ++i) {
         AppendTableLines(tableFiles[i], prefixes[i], titleTaken, lines);
     }
+    EnterOutputDirectory(state);
     RefuseToOverwriteInput(state, overviewName);
     TextFileWriter out;
-    if (!out.Open(overviewName)) return;
-    for (const std::string& line : lines) out.WriteLine(line);
-    out.Close();
+    if (out.Open(overviewName)) {
+        for (const std::string& line : lines) out.WriteLine(line);
+    }
+    if (!out.Close()) ReportFatalError("Error while saving file '" + overviewName + "'!");
 }
 
 }  // namespace
 
 void WriteOverviewTables(EngineState& state) {
-    std::error_code error;
-    const std::string outputDirectory = ResolveSettingsPath(state, state.settings.outputDirectory);
-    if (!outputDirectory.empty()) std::filesystem::current_path(outputDirectory, error);
+    EnterOutputDirectory(state);
 
     std::size_t seriesCount = state.EventsFiles.size();
     seriesCount = std::max(seriesCount, state.EventSummaryFiles.size());
