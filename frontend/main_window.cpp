@@ -32,6 +32,7 @@
 #include "frontend/message_boxes.h"
 #include "frontend/notice_listener.h"
 #include "frontend/number_display.h"
+#include "frontend/run_close_question.h"
 #include "frontend/settings_files.h"
 #include "frontend/viewer/about_box.h"
 #include "frontend/viewer/result_dialog.h"
@@ -512,7 +513,7 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (QuerySaveChanges()) {
+    if (QuerySaveChanges() && EndRunsBeforeClosing(this, RunningRunsOf(*this), RunStopWait::Yes)) {
         event->accept();
     } else {
         event->ignore();
@@ -833,7 +834,7 @@ void TMainForm::AnalysisRunExecute() {
         ShowInformation(this, QStringLiteral("Please save settings first!"));
         return;
     }
-    StartAnalysisRun(*this, settings_);
+    StartAnalysisRun(*this, settings_, [this] { RunFinished(); });
 }
 
 void TMainForm::ViewResultsExecute() {
