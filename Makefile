@@ -15,10 +15,12 @@ DEB_PACKAGES   := g++ cmake ninja-build make ccache libgtest-dev libgmock-dev \
                   lintian file \
                   clang-15 libfuzzer-15-dev
 BENCH_PACKAGES := python3-pandas python3-numpy
+# For looking at real windows on a virtual screen (Xvfb, a window manager, xdotool, import).
+LOOK_PACKAGES  := xvfb openbox xdotool imagemagick x11-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-bench configure build build-sanitize build-fuzz fuzz test run bench \
+.PHONY: all deps deps-bench deps-look configure build build-sanitize build-fuzz fuzz test run bench \
         screenshots package clean
 
 all: build
@@ -31,6 +33,9 @@ deps:
 
 deps-bench:
 	@./tools/install_packages.sh $(DEB_PACKAGES) $(BENCH_PACKAGES)
+
+deps-look:
+	@./tools/install_packages.sh $(LOOK_PACKAGES)
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
