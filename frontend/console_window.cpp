@@ -181,7 +181,7 @@ void TConsoleWindow::DetachRun() {
 }
 
 bool TConsoleWindow::Running() const {
-    return process_->state() != QProcess::NotRunning && !detached_;
+    return process_->state() != QProcess::NotRunning && !detached_ && !stopped_;
 }
 
 QString TConsoleWindow::NoticeSocket() const {

@@ -81,7 +81,7 @@ class TConsoleWindow : public QWidget {
     QProcess& Process() { return *process_; }
     /// True once the engine has ended.
     bool Finished() const { return finished_; }
-    /// True while the engine runs and the front end still follows it.
+    /// True while the engine runs, not stopped, and the front end still follows it.
     bool Running() const;
     /// The socket this run's notice goes to; empty when it goes nowhere.
     QString NoticeSocket() const;

@@ -1,7 +1,7 @@
 #include "frontend/message_boxes.h"
 
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kivo::gui {
 namespace {
