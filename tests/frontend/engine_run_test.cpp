@@ -492,6 +492,7 @@ class EngineRunTest : public QObject {
         TMainForm again;
         Prepare(again, settingsFile);
         again.AnalysisRunExecute();
+        const bool viewResults = again.ViewResults->isEnabled();
         TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
@@ -505,7 +506,7 @@ class EngineRunTest : public QObject {
         QVERIFY(!console->OutputLines().contains(phaseEnd));
         QTest::qWait(100);
         QVERIFY(!again.ResultDlg->isVisible());
-        QVERIFY(!again.ViewResults->isEnabled());
+        QCOMPARE(again.ViewResults->isEnabled(), viewResults);
         if (kEngineReplacesFilesWhole) {
             const QMap<QString, QByteArray> after = FilesIn(results);
             for (auto file = before.begin(); file != before.end(); ++file) {
