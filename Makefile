@@ -18,11 +18,13 @@ TEST_PACKAGES  := python3 libgtest-dev libgmock-dev parallel desktop-file-utils 
 FUZZ_PACKAGES  := clang-15 libfuzzer-15-dev
 CHECK_PACKAGES := lintian
 BENCH_PACKAGES := python3-pandas python3-numpy
+# For looking at real windows on a virtual screen (Xvfb, a window manager, xdotool, import).
+LOOK_PACKAGES  := xvfb openbox xdotool imagemagick x11-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-test deps-fuzz deps-bench configure build build-sanitize build-fuzz fuzz \
-        test run bench screenshots package clean
+.PHONY: all deps deps-test deps-fuzz deps-bench deps-look configure build build-sanitize \
+        build-fuzz fuzz test run bench screenshots package clean
 
 all: build
 
@@ -41,6 +43,9 @@ deps-fuzz: deps
 
 deps-bench: deps
 	@./tools/install_packages.sh $(BENCH_PACKAGES)
+
+deps-look:
+	@./tools/install_packages.sh $(LOOK_PACKAGES)
 
 # The development tree builds the tests too.
 configure: deps-test
