@@ -189,6 +189,8 @@ void PrepareAnalysis(const EngineState& state, SeriesAnalysis& analysis) {
 void AnalyseSeriesFile(EngineState& state, std::size_t series, const std::string& openPath) {
     const std::string& seriesName = state.ConcentrationFiles[series];
     PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
+    // A converted series is read from the output directory, which may be gone by now.
+    if (!IsSettingsSeries(state)) EnterOutputDirectory(state);
 
     SeriesAnalysis analysis;
     PrepareAnalysis(state, analysis);

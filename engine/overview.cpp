@@ -10,6 +10,7 @@
 #include "common/file_naming.h"
 #include "common/text_file_writer.h"
 #include "common/text_lines.h"
+#include "common/windows_1252.h"
 #include "engine/console.h"
 #include "engine/input_protection.h"
 #include "engine/output_directory.h"
@@ -73,13 +74,14 @@ std::string WaterbodyOfCwaName(const std::string& fileName) {
 }
 
 // Per series the cells put in front of its rows: scenario, run id and path, each with its tab.
+// The path is the file system's UTF-8; the table, like every result table, is Windows-1252.
 std::vector<std::string> SeriesPrefixes(const EngineState& state, std::size_t seriesCount) {
     std::vector<std::string> prefixes(seriesCount);
     for (std::size_t i = 0; i < seriesCount && i < state.settings.inputFiles.size(); ++i) {
         const std::string& fileName = state.settings.inputFiles[i].fileName;
         prefixes[i] = ScenarioName(state, fileName) + '\t' +
                       ReadRunId(ResolveSettingsPath(state, fileName)) + '\t' +
-                      DirectoryPart(fileName) + '\t';
+                      Utf8ToWindows1252(DirectoryPart(fileName)) + '\t';
     }
     return prefixes;
 }

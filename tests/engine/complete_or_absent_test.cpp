@@ -80,6 +80,7 @@ void CopyFiles(const FileMap& files, const fs::path& directory) {
 struct Launch {
     long fileSizeLimit = -1;       // RLIMIT_FSIZE of the engine in bytes; negative: none
     double killAfterSeconds = -1;  // SIGKILL after this time; negative: runs to its end
+    bool withoutRoot = false;      // as user nobody when started by root (permissions count)
 };
 
 /// Starts the engine on `settings` in `directory`, its console output into "console.txt"
@@ -97,6 +98,9 @@ int RunEngine(const fs::path& directory, const std::string& settings, const Laun
             const rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),
                                static_cast<rlim_t>(launch.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (launch.withoutRoot && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(127);
         }
         execl(KIVO_ENGINE_PROGRAM, KIVO_ENGINE_PROGRAM, settings.c_str(), nullptr);
         _exit(127);
@@ -237,6 +241,29 @@ TEST_F(CompleteOrAbsentTest, KilledRunLeavesEveryFileCompleteAndTheNextRunClears
     for (const std::string& name : others) EXPECT_TRUE(fs::exists(Out() / name)) << name;
     EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
     EXPECT_EQ(test::ReadFile((Out() / "a_seg1.con").string()), reference.at("a_seg1.con"));
+}
+
+TEST_F(CompleteOrAbsentTest, OutputDirectoryWithoutSearchPermissionEndsTheRunNamingIt) {
+    test::WriteFile(dir.File("in/a.out"), Out553(48, 0));
+    const std::string settings = Settings("run.kvo", {"a.out"});
+    // Everything but the output directory is open to the engine, run without root's rights.
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(Out(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+    const int exitCode = RunEngine(dir.Path(), settings, {-1, -1, true});
+    fs::permissions(Out(), fs::perms::owner_all);
+    if (exitCode == 127) GTEST_SKIP() << "the engine program cannot be run as user nobody";
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(Console().find("Error while writing into output directory \"out\"!\n"),
+              std::string::npos)
+        << Console();
+    // Nothing went to the start directory instead.
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "in" || name == "out" || name == "run.kvo" || name == "console.txt")
+            << name;
+    }
+    EXPECT_TRUE(fs::is_empty(Out()));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "engine/completion_notice.h"
+#include "frontend/result_files.h"
 #include "frontend/viewer/result_dialog.h"
 #include "frontend_test_support.h"
 
@@ -106,6 +107,35 @@ class NoticeListenerTest : public QObject {
         QVERIFY(!QFileInfo::exists(path));
     }
 
+    // A run's own socket lies beside the title sockets; the engine given it reaches only that
+    // listener, and once closed nothing reaches it, nor the window of the same title.
+    void runSocketTakesOnlyItsRunsNotice() {
+        TNoticeListener title;
+        title.Listen(kTitle);
+        TNoticeListener run;
+        QVERIFY(run.ListenForRun());
+        const QString path = run.SocketPath();
+        QCOMPARE(
+            QFileInfo(path).absolutePath(),
+            QFileInfo(QString::fromStdString(kivo::NoticeSocketDirectory() + "/x")).absolutePath());
+        QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("kivo-run-")));
+        TNoticeListener another;
+        QVERIFY(another.ListenForRun());
+        QVERIFY(another.SocketPath() != path);
+        QSignalSpy titleNotices(&title, &TNoticeListener::NoticeReceived);
+        QSignalSpy runNotices(&run, &TNoticeListener::NoticeReceived);
+        qputenv(kivo::NoticeSocketVariable, path.toLocal8Bit());
+        kivo::SendCompletionNotice("/runs/a.kvo");
+        QTRY_COMPARE(runNotices.count(), 1);
+        run.Close();
+        QVERIFY(!QFileInfo::exists(path));
+        kivo::SendCompletionNotice("/runs/a.kvo");
+        QTest::qWait(100);
+        qunsetenv(kivo::NoticeSocketVariable);
+        QCOMPARE(runNotices.count(), 1);
+        QCOMPARE(titleNotices.count(), 0);
+    }
+
     void staleSocketIsReplacedButNoOtherFile() {
         const QString path = NoticeSocketPathForTitle(kTitle);
         LeaveStaleSocket(path);
@@ -154,9 +184,18 @@ class NoticeListenerTest : public QObject {
         QTest::qWait(100);
         QCOMPARE(messages.shown.size(), shown);  // not built again while open
         opened.ResultDlg->close();
+        // View results needs tables to show: without any it says so and opens nothing.
+        messages.shown.clear();
+        opened.ViewResults->trigger();
+        QVERIFY(!opened.ResultDlg->isVisible());
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.Texts().first().endsWith(
+            QStringLiteral("holds no result tables of the listed input files.")));
+        for (const QString& table : ResultTablePaths(opened.Settings(), 0)) {
+            WriteBytes(table, "Heading\tValue\n");
+        }
         opened.ViewResults->trigger();  // built anew every time
         QVERIFY(opened.ResultDlg->isVisible());
-        QCOMPARE(messages.shown.size(), 2 * shown);
         opened.ResultDlg->close();
 
         opened.OpenSettingsFile(dir.filePath(QStringLiteral("missing.kvo")));
