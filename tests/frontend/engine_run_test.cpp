@@ -193,6 +193,9 @@ class EngineRunTest : public QObject {
   private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // One entry at a time: an entry's lines then appear while the next one is worked on,
+        // so the tests that stop a run in a phase find a moment inside it.
+        qputenv("KIVO_THREADS", "1");
         SetModalShowHandler([](QDialog& dialog) { dialog.show(); });
         input_ = work_.filePath(QStringLiteral("input"));
         QCOMPARE(QProcess::execute(
@@ -463,10 +466,12 @@ class EngineRunTest : public QObject {
     void stopRun_data() {
         QTest::addColumn<QString>("phaseStart");
         QTest::addColumn<QString>("phaseEnd");
-        QTest::newRow("during the conversion") << "Preprocessing file:"
-                                               << "Preprocessing complete.";
-        QTest::newRow("during the analysis") << "Analysing file:"
-                                             << "Analysis complete.";
+        // The engine converts and analyses an entry in one go and shows its lines once the
+        // entry is done: on one thread the second entry is converted and analysed while the
+        // first entry's line stands alone. The replay of the analysis lines that follows only
+        // renames finished files, so there is no later moment worth stopping in.
+        QTest::newRow("while the second entry is converted and analysed")
+            << "Preprocessing file:" << "Preprocessing complete.";
     }
     void stopRun() {
         QFETCH(QString, phaseStart);
