@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 
 #include "frontend/edited_settings.h"
 #include "frontend/grid.h"
+#include "frontend/viewer/result_windows.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
@@ -109,9 +111,19 @@ class ResultDialogTest : public QObject {
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
 
-        QCOMPARE(
-            TabCaptions(*dialog.Pages),
-            (QStringList{QStringLiteral("a.b"), QStringLiteral("gone"), QStringLiteral("a.b")}));
+        QCOMPARE(TabCaptions(*dialog.Pages),
+                 (QStringList{QStringLiteral("a.b (segment 1)"), QStringLiteral("gone (segment 2)"),
+                              QStringLiteral("a.b (segment 1)")}));
+        QCOMPARE(dialog.Pages->tabToolTip(1), QStringLiteral("/in/gone.out"));
+        // Only the page shown is filled; the others are filled when first shown.
+        QCOMPARE(dialog.TableGrids().size(), 3);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.Texts().first().startsWith(QStringLiteral("Overview files")));
+        QVERIFY(dialog.Pages->widget(1)->findChild<QTabWidget*>() == nullptr);
+        dialog.Pages->setCurrentIndex(1);
+        dialog.Pages->setCurrentIndex(2);
+        dialog.Pages->setCurrentIndex(1);  // filled once
+        QCOMPARE(dialog.TableGrids().size(), 9);
         auto* inner = dialog.Pages->widget(0)->findChild<QTabWidget*>();
         QCOMPARE(TabCaptions(*inner), (QStringList{QStringLiteral("         Events          "),
                                                    QStringLiteral("      Event summary      "),
@@ -123,7 +135,7 @@ class ResultDialogTest : public QObject {
         QCOMPARE(dialog.HistogramTabs()[0]->eventsGrid, dialog.TableGrids()[0]);
 
         const QString gone = out + QStringLiteral("/gone_seg2");
-        QCOMPARE(messages.Texts().mid(0, 3),
+        QCOMPARE(messages.Texts().mid(1, 3),
                  (QStringList{
                      QStringLiteral("File \"") + gone + QStringLiteral("_events.txt\" not found!"),
                      QStringLiteral("File \"") + gone +
@@ -131,9 +143,9 @@ class ResultDialogTest : public QObject {
                      QStringLiteral("File \"") + gone +
                          QStringLiteral("_moving window summary.txt\" not found!")}));
         QCOMPARE(messages.shown.size(), 4);
-        QCOMPARE(messages.shown.last().kind, MessageKind::Plain);
+        QCOMPARE(messages.shown.first().kind, MessageKind::Plain);
         QCOMPARE(
-            messages.shown.last().text,
+            messages.shown.first().text,
             QStringLiteral("Overview files (\"Overview_*.txt\"), which contain the results\nof "
                            "all runs in one table, were created in the output folder."));
 
@@ -159,15 +171,59 @@ class ResultDialogTest : public QObject {
 
         // A rebuild starts from nothing.
         settings.inputFiles.resize(1);
+        dialog.SetSettings(settings);
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 1);
         QCOMPARE(dialog.HistogramTabs().size(), size_t{1});
         QCOMPARE(dialog.TableGrids().size(), 3);
         settings.inputFiles.clear();
         messages.shown.clear();
+        dialog.SetSettings(settings);
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 0);
         QCOMPARE(messages.shown.size(), 1);  // the overview message still
+    }
+
+    // The viewer is a window of its own: nothing modal blocks the main window; a second
+    // showing of the same run brings its viewer forward unchanged, another run gets a viewer
+    // of its own, and a closed viewer is used again and holds no pages.
+    void viewersAreOrdinaryWindowsOnePerRun() {
+        MessageRecorder messages;
+        QWidget owner;
+        owner.show();
+        EditedSettings first;
+        first.dataSource = 1;
+        first.outputDirectory = QStringLiteral("/nowhere");
+        first.settingsFile = QStringLiteral("/runs/first.kvo");
+        EditedSettings second = first;
+        second.settingsFile = QStringLiteral("/runs/second.kvo");
+        QVERIFY(SameRun(first, first));
+        QVERIFY(!SameRun(first, second));
+
+        TResultDlg* viewer = ShowRunResults(owner, first);
+        QVERIFY(viewer->isVisible());
+        QVERIFY(!viewer->isModal());
+        QCOMPARE(viewer->windowModality(), Qt::NonModal);
+        QVERIFY(viewer->isWindow());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Results - first.kvo"));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(ShowRunResults(owner, first), viewer);
+        QCOMPARE(messages.shown.size(), 1);  // not built again
+
+        TResultDlg* other = ShowRunResults(owner, second);
+        QVERIFY(other != viewer);
+        QVERIFY(viewer->isVisible() && other->isVisible());
+        QCOMPARE(other->Settings().settingsFile, second.settingsFile);
+
+        viewer->CloseButton->click();
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(viewer->Pages->count(), 0);
+        EditedSettings third = second;
+        third.settingsFile = QStringLiteral("/runs/third.kvo");
+        QCOMPARE(ShowRunResults(owner, third), viewer);
+        QCOMPARE(viewer->Settings().settingsFile, third.settingsFile);
+        QCOMPARE(owner.findChildren<TResultDlg*>().size(), 2);
     }
 
     void tableNumbersShowTheUsersSeparator_data() {
