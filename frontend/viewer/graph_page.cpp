@@ -226,7 +226,7 @@ void SetUpChart(TGraphChart& chart, const QString& unitName) {
 /// Fills the chart with a series read: the reduced line, the threshold lines, the buttons and
 /// the view options; an information box when the reading stopped at a row that does not read.
 void ShowSeries(TGraphChart& chart, QWidget* panel, GraphSeries series, const QString& seriesFile,
-                const std::vector<double>& thresholds) {
+                const std::vector<double>& thresholds, const ChartExportInfo& exportInfo) {
     QWidget* page = chart.parentWidget();
     QCPGraph* concentration = chart.addGraph();
     concentration->setName(QStringLiteral("Concentration"));
@@ -254,7 +254,7 @@ void ShowSeries(TGraphChart& chart, QWidget* panel, GraphSeries series, const QS
     chart.setView(ShowableRange(bounds.xLow, bounds.xHigh),
                   ShowableRange(0.0, std::max(0.0, bounds.yHigh)));
     chart.setSamples(std::make_shared<const SeriesSamples>(std::move(series.samples)));
-    chart.setContextMenu(CreateChartMenu(chart));
+    chart.setContextMenu(CreateChartMenu(chart, [exportInfo]() { return exportInfo; }));
     AddViewOptions(panel, &chart, thresholds, hasPoints);
     for (QWidget* control : panel->findChildren<QWidget*>()) control->show();
     chart.replot(QCustomPlot::rpQueuedReplot);
@@ -274,7 +274,8 @@ struct ReadingState {
 /// Reads the series on a worker thread; meanwhile the panel shows a progress bar and the
 /// chart a busy cursor. A page closed before the end stops the reading.
 void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& seriesFile,
-                            const std::vector<double>& thresholds) {
+                            const std::vector<double>& thresholds,
+                            const ChartExportInfo& exportInfo) {
     auto state = std::make_shared<ReadingState>();
     auto* progress = new QProgressBar(panel);
     progress->setObjectName(QStringLiteral("SeriesReadingProgress"));
@@ -290,10 +291,11 @@ void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& s
 
     auto* watcher = new QFutureWatcher<GraphSeries>(&chart);
     QObject::connect(watcher, &QFutureWatcher<GraphSeries>::finished, &chart,
-                     [&chart, panel, progress, watcher, seriesFile, thresholds]() {
+                     [&chart, panel, progress, watcher, seriesFile, thresholds, exportInfo]() {
                          delete progress;
                          chart.unsetCursor();
-                         ShowSeries(chart, panel, watcher->result(), seriesFile, thresholds);
+                         ShowSeries(chart, panel, watcher->result(), seriesFile, thresholds,
+                                    exportInfo);
                          watcher->deleteLater();
                      });
     watcher->setFuture(QtConcurrent::run([seriesFile, thresholds, state]() {
@@ -330,11 +332,14 @@ bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryInde
     layout->addWidget(chart, 1);
     SetUpChart(*chart, settings.unitName);
     const std::vector<double> thresholds = settings.thresholdLevels;
+    const ChartExportInfo exportInfo =
+        ChartExportOf(settings, entryIndex, resultFileBase, QStringLiteral("_graph"));
     if (reading == SeriesReading::Now) {
-        ShowSeries(*chart, panel, ReadGraphSeries(seriesFile, thresholds), seriesFile, thresholds);
+        ShowSeries(*chart, panel, ReadGraphSeries(seriesFile, thresholds), seriesFile, thresholds,
+                   exportInfo);
         return true;
     }
-    ReadSeriesInBackground(*chart, panel, seriesFile, thresholds);
+    ReadSeriesInBackground(*chart, panel, seriesFile, thresholds, exportInfo);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/message_boxes.h"
+#include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/graph_page.h"
 #include "frontend/window_placement.h"
 
@@ -198,7 +199,8 @@ void TResultDlg::FillEntryPage(int entry) {
     }
     auto* distributions = new QWidget;
     inner->addTab(distributions, QStringLiteral(" Parameter distributions "));
-    BuildDistributionsPage(distributions, events, settings_, histogramTabs_);
+    BuildDistributionsPage(distributions, events, settings_, histogramTabs_,
+                           ChartExportOf(settings_, entry, base, QString()));
 }
 
 void TResultDlg::ShowGraphPage(QWidget* graph, int entry) {

@@ -305,6 +305,9 @@ class GraphPageTest : public QObject {
         actions[action]->trigger();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].kind, FileDialogKind::SaveFile);
+        // Proposed beside the results, named after them.
+        QCOMPARE(dialogs.requests[0].request.presetPath,
+                 QStringLiteral("/unused/base_graph.") + dialogs.requests[0].request.defaultSuffix);
         const QByteArray bytes = ReadBytes(path);
         if (name.endsWith(QLatin1String(".svg"))) {
             QCOMPARE(dialogs.requests[0].request.defaultSuffix, QStringLiteral("svg"));
@@ -315,6 +318,19 @@ class GraphPageTest : public QObject {
             QVERIFY(elements > 10);
             QVERIFY(QSvgRenderer(bytes).isValid());
             QVERIFY(bytes.contains("<path") || bytes.contains("<polyline"));
+            // The picture names what it shows: file and unit.
+            QVERIFY(bytes.contains("hundred.con, \xc2\xb5g/L"));
+
+            // Saving over it again asks first; No keeps the file.
+            MessageRecorder messages;
+            messages.answers.append(MessageAnswer::No);
+            QFile::resize(path, 3);
+            dialogs.answers.append({path});
+            actions[action]->trigger();
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.shown[0].text,
+                     QStringLiteral("File \"%1\" exists. Overwrite?").arg(path));
+            QCOMPARE(QFileInfo(path).size(), 3);
         } else if (name.endsWith(QLatin1String(".pdf"))) {
             QVERIFY(bytes.startsWith("%PDF"));
         } else {

@@ -1,6 +1,6 @@
-#include "frontend/command_line.h"
-
 #include <QTest>
+
+#include "frontend/command_line.h"
 
 using kivo::gui::GuiCommandLine;
 using kivo::gui::ParseGuiCommandLine;
