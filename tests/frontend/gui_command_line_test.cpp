@@ -1,6 +1,6 @@
-#include <QTest>
-
 #include "frontend/command_line.h"
+
+#include <QTest>
 
 using kivo::gui::GuiCommandLine;
 using kivo::gui::ParseGuiCommandLine;
