@@ -294,8 +294,8 @@ void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& s
                      [&chart, panel, progress, watcher, seriesFile, thresholds, exportInfo]() {
                          delete progress;
                          chart.unsetCursor();
-                         ShowSeries(chart, panel, watcher->result(), seriesFile, thresholds,
-                                    exportInfo);
+                         ShowSeries(chart, panel, watcher->future().takeResult(), seriesFile,
+                                    thresholds, exportInfo);
                          watcher->deleteLater();
                      });
     watcher->setFuture(QtConcurrent::run([seriesFile, thresholds, state]() {
