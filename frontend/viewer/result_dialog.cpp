@@ -12,6 +12,7 @@
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/message_boxes.h"
+#include "frontend/result_files.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/graph_page.h"
 #include "frontend/window_placement.h"
@@ -162,9 +163,9 @@ void TResultDlg::BuildResultPages() {
         }
     }
     if (Pages->count() > 0) FillEntryPage(Pages->currentWidget()->property(kEntryProperty).toInt());
-    ShowMessage(this, MessageKind::Plain,
-                QStringLiteral("Overview files (\"Overview_*.txt\"), which contain the results\n"
-                               "of all runs in one table, were created in the output folder."));
+    // Only what the output folder holds: a stopped run may have written no overview tables.
+    const QString overviewNote = OverviewFilesNote(settings_.outputDirectory);
+    if (!overviewNote.isEmpty()) ShowMessage(this, MessageKind::Plain, overviewNote);
 }
 
 void TResultDlg::FillEntryPage(int entry) {

@@ -23,6 +23,14 @@ using namespace kivo::gui::test;
 
 namespace {
 
+/// Writes the three overview tables a complete run leaves in its output folder.
+void WriteOverviewFiles(const QTemporaryDir& dir) {
+    for (const char* name :
+         {"Overview_Events.txt", "Overview_EventSummary.txt", "Overview_MovingWindowSummary.txt"}) {
+        WriteBytes(dir.filePath(QLatin1String(name)), "Heading\n");
+    }
+}
+
 const QByteArray kEvents =
     "Threshold\tEvent\tStart\tDuration\r\n"
     "0.1\t1\t1982-03-01\t2.500\r\n"
@@ -97,6 +105,7 @@ class ResultDialogTest : public QObject {
         MessageRecorder messages;
         QTemporaryDir dir;
         const QString out = dir.path();
+        WriteOverviewFiles(dir);
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_events.txt")), kEvents);
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_event summary.txt")), "x\ty\n1\n");
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_moving window summary.txt")), "m\n");
@@ -182,6 +191,14 @@ class ResultDialogTest : public QObject {
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 0);
         QCOMPARE(messages.shown.size(), 1);  // the overview message still
+
+        // A folder without overview tables (a stopped run) gets no claim that they exist.
+        QFile::remove(dir.filePath(QStringLiteral("Overview_Events.txt")));
+        QFile::remove(dir.filePath(QStringLiteral("Overview_EventSummary.txt")));
+        QFile::remove(dir.filePath(QStringLiteral("Overview_MovingWindowSummary.txt")));
+        messages.shown.clear();
+        dialog.BuildResultPages();
+        QVERIFY(messages.shown.isEmpty());
     }
 
     // The viewer is a window of its own: nothing modal blocks the main window; a second
@@ -189,11 +206,13 @@ class ResultDialogTest : public QObject {
     // of its own, and a closed viewer is used again and holds no pages.
     void viewersAreOrdinaryWindowsOnePerRun() {
         MessageRecorder messages;
+        QTemporaryDir dir;
+        WriteOverviewFiles(dir);
         QWidget owner;
         owner.show();
         EditedSettings first;
         first.dataSource = 1;
-        first.outputDirectory = QStringLiteral("/nowhere");
+        first.outputDirectory = dir.path();
         first.settingsFile = QStringLiteral("/runs/first.kvo");
         EditedSettings second = first;
         second.settingsFile = QStringLiteral("/runs/second.kvo");
