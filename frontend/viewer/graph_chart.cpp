@@ -83,6 +83,12 @@ void TGraphChart::redrawSamples() {
     graph(0)->data()->set(ReducedPoints(*samples_, range.lower, range.upper, columns), true);
 }
 
+void TGraphChart::processRectZoom(QRect rect, QMouseEvent* event) {
+    QCustomPlot::processRectZoom(rect, event);
+    if (!valueAxisFixed_) fitValueAxisToVisibleData();
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
 void TGraphChart::resizeEvent(QResizeEvent* event) {
     QCustomPlot::resizeEvent(event);
     redrawSamples();

@@ -75,6 +75,9 @@ class TGraphChart : public QCustomPlot {
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// A rectangle zoom takes the rectangle's time span; the concentration axis then follows
+    /// the visible data unless it is fixed (then it takes the rectangle's range).
+    void processRectZoom(QRect rect, QMouseEvent* event) override;
 
   private:
     void timeRangeChanged();

@@ -452,6 +452,22 @@ class GraphPageTest : public QObject {
         QCOMPARE(chart->yAxis->range(), kept);
         fixed->setChecked(false);  // follows again at once
         QVERIFY(qAbs(chart->yAxis->range().upper - 2.1) < 1e-9);
+        // A rectangle zoom takes the rectangle's time span and the visible data's height.
+        page.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.page.get()));
+        chart->replot();
+        const int top = static_cast<int>(chart->yAxis->coordToPixel(1.8));
+        const int bottom = static_cast<int>(chart->yAxis->coordToPixel(1.2));
+        QTest::mousePress(chart, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(static_cast<int>(chart->xAxis->coordToPixel(45.0)), top));
+        QMouseEvent move(QEvent::MouseMove, QPointF(chart->xAxis->coordToPixel(55.0), bottom),
+                         chart->mapToGlobal(QPointF(chart->xAxis->coordToPixel(55.0), bottom)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QTest::mouseRelease(chart, Qt::LeftButton, Qt::NoModifier,
+                            QPoint(static_cast<int>(chart->xAxis->coordToPixel(55.0)), bottom));
+        QVERIFY(qAbs(page.time().lower - 45.0) < 0.5);
+        QVERIFY(qAbs(chart->yAxis->range().upper - 2.1) < 1e-9);
         page.page->findChild<QCheckBox*>(QStringLiteral("LogScaleCheck"))->setChecked(true);
         chart->xAxis->setRange(0.0, 30.0);
         QVERIFY(chart->yAxis->range().contains(0.5));
