@@ -163,7 +163,6 @@ bool SaveExampleRun(const QDir& directory) {
     kivo::gui::TMainForm mainForm;
     mainForm.OpenSettingsFile(
         QDir(build).absoluteFilePath(QStringLiteral("example-run/example.kvo")));
-    mainForm.Settings().startDirectory = QFileInfo(engine).absolutePath();
     mainForm.show();
     mainForm.AnalysisRunExecute();
     kivo::gui::TConsoleWindow* console = nullptr;
@@ -174,7 +173,6 @@ bool SaveExampleRun(const QDir& directory) {
         std::fprintf(stderr, "The run from the front end did not finish\n");
         return false;
     }
-    console->SendKey();
     if (!WaitFor([&] { return console->Finished(); })) return false;
     bool saved = SaveWidget(*console, directory, QStringLiteral("console_window.png"));
     auto* pages = mainForm.ResultDlg->Pages->widget(0)->findChild<QTabWidget*>();
