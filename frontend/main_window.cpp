@@ -39,6 +39,7 @@
 #include "frontend/threshold_cells.h"
 #include "frontend/viewer/about_box.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/viewer/result_windows.h"
 
 namespace kivo::gui {
 namespace {
@@ -853,12 +854,10 @@ void TMainForm::ViewResultsExecute() {
 }
 
 void TMainForm::ShowResults() {
-    ResultDlg->BuildResultPages();
-    ResultDlg->ShowModal();
+    ResultDlg = ShowRunResults(*this, settings_);
 }
 
 void TMainForm::RunFinished() {
-    if (ResultDlg->isVisible()) return;
     ViewResults->setEnabled(true);
     ShowResults();
 }

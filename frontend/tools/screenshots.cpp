@@ -120,7 +120,7 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
     tabs.addTab(events, QStringLiteral("         Events          "));
     auto* graph = new QWidget;
     tabs.addTab(graph, QStringLiteral("      Graphical output      "));
-    if (!BuildGraphPage(graph, settings, 0, base)) return false;
+    if (!BuildGraphPage(graph, settings, 0, base, SeriesReading::Now)) return false;
     graph->findChild<QComboBox*>(QStringLiteral("ShadeLevelSelector"))->setCurrentIndex(1);
     graph->findChild<QCheckBox*>(QStringLiteral("ShadeEventsCheck"))->setChecked(true);
     auto* distributions = new QWidget;

@@ -3,8 +3,11 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
+#include <cmath>
 #include <memory>
 
 #include "frontend/edited_settings.h"
@@ -12,6 +15,7 @@
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/event_values.h"
 #include "frontend/viewer/histogram_classes.h"
+#include "frontend_test_support.h"
 
 using namespace kivo::gui;
 
@@ -153,6 +157,12 @@ class DistributionsPageTest : public QObject {
         QCOMPARE(page.tab().valuesGrid->cellText(0, 1), QStringLiteral("Event duration [days]"));
         QCOMPARE(page.tab().valuesGrid->cellText(1, 1), QStringLiteral("No data found."));
         QCOMPARE(page.tab().series->dataCount(), 0);
+        // The message stands alone: no empty histogram with an invented axis.
+        QVERIFY(page.tab().chart->isHidden());
+        QVERIFY(!page.tab().noDataLabel->isHidden());
+        page.tab().thresholdSelector->setCurrentIndex(2);
+        QVERIFY(!page.tab().chart->isHidden());
+        QVERIFY(page.tab().noDataLabel->isHidden());
         QCOMPARE(page.tab().thresholdSelector->property("tag").toInt(), 0);
     }
 
@@ -186,12 +196,16 @@ class DistributionsPageTest : public QObject {
         QTest::addColumn<float>("factor");
         QTest::addColumn<int>("parameter");
         QTest::addColumn<QString>("heading");
-        QTest::newRow("mg/L") << "mg/L" << 1.0f << 3 << "AUC [mg/L]";
-        QTest::newRow("µg/L") << "µg/L" << 1000.0f << 3 << "AUC [µg/L]";
-        QTest::newRow("custom ng/L") << "ng/L" << 1000000.0f << 4 << "TWAC [ng/L; Factor: 1E6]";
+        QTest::newRow("AUC mg/L") << "mg/L" << 1.0f << 3 << "AUC [h*mg/L]";
+        QTest::newRow("AUC µg/L") << "µg/L" << 1000.0f << 3 << "AUC [h*µg/L]";
+        QTest::newRow("AUC custom ng/L")
+            << "ng/L" << 1000000.0f << 3 << "AUC [h*ng/L; Factor: 1E6]";
+        QTest::newRow("TWAC custom ng/L")
+            << "ng/L" << 1000000.0f << 4 << "TWAC [ng/L; Factor: 1E6]";
         QTest::newRow("background") << "mg/L" << 1.0f << 5 << "TWAC-background [mg/L]";
-        QTest::newRow("duration has no unit")
-            << "ng/L" << 1000000.0f << 0 << "Event duration [days]";
+        QTest::newRow("duration in days") << "ng/L" << 1000000.0f << 0 << "Event duration [days]";
+        QTest::newRow("interval in days") << "mg/L" << 1.0f << 1 << "Interval [days]";
+        QTest::newRow("extrema as a count") << "mg/L" << 1.0f << 2 << "No. of extrema [count]";
     }
     void headings() {
         QFETCH(QString, unit);
@@ -200,17 +214,31 @@ class DistributionsPageTest : public QObject {
         QFETCH(QString, heading);
         DistributionsPage page({0.1}, unit, factor);
         page.tab().parameterSelector->setCurrentIndex(parameter);
+        // The list, the chart's title and its axis caption name the same unit.
         QCOMPARE(page.tab().valuesGrid->cellText(0, 1), heading);
+        QCOMPARE(page.tab().title->text(), heading);
+        QCOMPARE(page.tab().foot->text(), heading);
     }
 
-    void exponentAxisStaysAfterAuc() {
+    // Each parameter gets its own axis: AUC as 1.50E-5, extrema as whole numbers with whole
+    // ticks (no 2.5), durations grouped; the value list counts extrema without a fraction.
+    void parameterAxisFollowsTheParameter() {
         DistributionsPage page({0.1});
-        QVERIFY(!page.exponentAxis());
+        const auto ticker = [&page]() { return page.tab().chart->xAxis->ticker().data(); };
+        QVERIFY(dynamic_cast<GroupedTicker*>(ticker()) != nullptr);
         page.tab().parameterSelector->setCurrentIndex(3);
         QVERIFY(page.exponentAxis());
         QCOMPARE(page.values().first(), QStringLiteral("2.000E-05"));
+        page.tab().parameterSelector->setCurrentIndex(2);
+        QVERIFY(dynamic_cast<WholeNumberTicker*>(ticker()) != nullptr);
+        QCOMPARE(page.values(), (QStringList{"1", "2", "3", "3"}));
+        QVector<double> ticks;
+        QVector<QString> labels;
+        ticker()->generate(QCPRange(1.0, 3.0), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr,
+                           &labels);
+        for (double tick : ticks) QCOMPARE(tick, std::round(tick));
         page.tab().parameterSelector->setCurrentIndex(0);
-        QVERIFY(page.exponentAxis());
+        QVERIFY(!page.exponentAxis());
         QCOMPARE(page.values().first(), QStringLiteral("1.500E+00"));
     }
 
@@ -222,8 +250,9 @@ class DistributionsPageTest : public QObject {
         page.tab().parameterSelector->setCurrentIndex(3);
         QLocale::setDefault(QLocale::c());
         std::setlocale(LC_ALL, "C");
-        QCOMPARE(page.tab().thresholdSelector->itemText(0), QStringLiteral("1.000e-01"));
-        QCOMPARE(page.values(), (QStringList{"2.000E-05", "4.000E-05", "1.000E-04", "3.000E-04"}));
+        // The tables are read with "."; what the page shows has the user's separator.
+        QCOMPARE(page.tab().thresholdSelector->itemText(0), QStringLiteral("1,000e-01"));
+        QCOMPARE(page.values(), (QStringList{"2,000E-05", "4,000E-05", "1,000E-04", "3,000E-04"}));
     }
 
     void customUnitHeadingUnderACommaLocale() {
@@ -239,13 +268,42 @@ class DistributionsPageTest : public QObject {
         QCOMPARE(page.tab().series->dataCount(), 0);
         QCOMPARE(page.tab().title->text(), QStringLiteral("Event duration [days]"));
         page.tab().parameterSelector->setCurrentIndex(4);
-        QCOMPARE(page.tab().title->text(), QStringLiteral("TWAC"));
+        QCOMPARE(page.tab().title->text(), QStringLiteral("TWAC [µg/L]"));
     }
 
     void negativeThresholdFindsNoData() {
         const QString table = QStringLiteral("head\n-1.000e-01\t1\ta\tb\tc\t2.0\t-\t1\t1\t1\t1\n");
         DistributionsPage page({-0.1}, QStringLiteral("mg/L"), 1.0f, table);
         QCOMPARE(page.values(), QStringList{QStringLiteral("No data found.")});
+    }
+
+    // The save dialog proposes the result base and the parameter; the picture's title names
+    // file, segment, substance, unit and threshold.
+    void exportProposesANameAndTitlesThePicture() {
+        kivo::gui::test::DialogRecorder dialogs;
+        QTemporaryDir dir;
+        TAGrid events;
+        FillGrid(events, QString::fromLatin1(kEventsTable));
+        EditedSettings settings;
+        settings.dataSource = 3;
+        settings.inputFiles = {{QStringLiteral("/in/x.out"), 1}};
+        settings.thresholdLevels = {0.1};
+        settings.substanceSelection = QStringLiteral("Metsulfuron");
+        settings.unitName = QStringLiteral("mg/L");
+        THistogramTabs tabs;
+        QWidget page;
+        const QString base = dir.filePath(QStringLiteral("x_seg1"));
+        BuildDistributionsPage(&page, &events, settings, tabs,
+                               ChartExportOf(settings, 0, base, QString()));
+        tabs[0]->parameterSelector->setCurrentIndex(3);
+        const QString path = dir.filePath(QStringLiteral("auc.svg"));
+        dialogs.answers.append({path});
+        tabs[0]->chart->findChild<QMenu*>()->actions()[3]->trigger();
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests[0].request.presetPath, base + "_distribution_AUC.svg");
+        QVERIFY(kivo::gui::test::ReadBytes(path).contains(
+            "x.out, segment 1, Metsulfuron, mg/L, threshold 1.000e-01"));
+        QCOMPARE(tabs[0]->chart->plotLayout()->rowCount(), 3);  // the title only on the picture
     }
 
     void twoPagesKeepTheirOwnRecords() {
@@ -259,7 +317,7 @@ class DistributionsPageTest : public QObject {
         QCOMPARE(first.tabs.size(), std::size_t{2});
         QCOMPARE(first.tabs[1]->parameterSelector->property("tag").toInt(), 1);
         first.tabs[1]->parameterSelector->setCurrentIndex(2);
-        QCOMPARE(first.tabs[1]->valuesGrid->cellText(1, 1), QStringLiteral("1.000E+00"));
+        QCOMPARE(first.tabs[1]->valuesGrid->cellText(1, 1), QStringLiteral("1"));
         QCOMPARE(first.tabs[0]->valuesGrid->cellText(0, 1),
                  QStringLiteral("Event duration [days]"));
     }

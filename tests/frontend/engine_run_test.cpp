@@ -385,6 +385,9 @@ class EngineRunTest : public QObject {
         const QStringList suffixes = {QStringLiteral("_events.txt"),
                                       QStringLiteral("_event summary.txt"),
                                       QStringLiteral("_moving window summary.txt")};
+        // The second file's page is filled when it is first shown.
+        QCOMPARE(window.ResultDlg->TableGrids().size(), 3);
+        window.ResultDlg->Pages->setCurrentIndex(1);
         QCOMPARE(window.ResultDlg->TableGrids().size(), 6);
         for (int i = 0; i < 6; ++i) {
             const QString path = bases[i / 3] + suffixes[i % 3];

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -174,6 +175,11 @@ class NoticeListenerTest : public QObject {
         QCOMPARE(opened.Settings().inputFiles.size(), size_t{1});
         QVERIFY(!opened.ViewResults->isEnabled());
         messages.shown.clear();
+        for (const char* overview : {"Overview_Events.txt", "Overview_EventSummary.txt",
+                                     "Overview_MovingWindowSummary.txt"}) {
+            WriteBytes(QDir(opened.Settings().outputDirectory).filePath(QLatin1String(overview)),
+                       "Heading\n");
+        }
 
         kivo::SendCompletionNotice(settingsFile.toStdString());
         QTRY_VERIFY(opened.ResultDlg->isVisible());

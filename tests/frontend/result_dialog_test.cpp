@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -13,12 +15,21 @@
 
 #include "frontend/edited_settings.h"
 #include "frontend/grid.h"
+#include "frontend/viewer/result_windows.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
 using namespace kivo::gui::test;
 
 namespace {
+
+/// Writes the three overview tables a complete run leaves in its output folder.
+void WriteOverviewFiles(const QTemporaryDir& dir) {
+    for (const char* name :
+         {"Overview_Events.txt", "Overview_EventSummary.txt", "Overview_MovingWindowSummary.txt"}) {
+        WriteBytes(dir.filePath(QLatin1String(name)), "Heading\n");
+    }
+}
 
 const QByteArray kEvents =
     "Threshold\tEvent\tStart\tDuration\r\n"
@@ -94,6 +105,7 @@ class ResultDialogTest : public QObject {
         MessageRecorder messages;
         QTemporaryDir dir;
         const QString out = dir.path();
+        WriteOverviewFiles(dir);
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_events.txt")), kEvents);
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_event summary.txt")), "x\ty\n1\n");
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_moving window summary.txt")), "m\n");
@@ -108,9 +120,19 @@ class ResultDialogTest : public QObject {
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
 
-        QCOMPARE(
-            TabCaptions(*dialog.Pages),
-            (QStringList{QStringLiteral("a.b"), QStringLiteral("gone"), QStringLiteral("a.b")}));
+        QCOMPARE(TabCaptions(*dialog.Pages),
+                 (QStringList{QStringLiteral("a.b (segment 1)"), QStringLiteral("gone (segment 2)"),
+                              QStringLiteral("a.b (segment 1)")}));
+        QCOMPARE(dialog.Pages->tabToolTip(1), QStringLiteral("/in/gone.out"));
+        // Only the page shown is filled; the others are filled when first shown.
+        QCOMPARE(dialog.TableGrids().size(), 3);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.Texts().first().startsWith(QStringLiteral("Overview files")));
+        QVERIFY(dialog.Pages->widget(1)->findChild<QTabWidget*>() == nullptr);
+        dialog.Pages->setCurrentIndex(1);
+        dialog.Pages->setCurrentIndex(2);
+        dialog.Pages->setCurrentIndex(1);  // filled once
+        QCOMPARE(dialog.TableGrids().size(), 9);
         auto* inner = dialog.Pages->widget(0)->findChild<QTabWidget*>();
         QCOMPARE(TabCaptions(*inner), (QStringList{QStringLiteral("         Events          "),
                                                    QStringLiteral("      Event summary      "),
@@ -122,7 +144,7 @@ class ResultDialogTest : public QObject {
         QCOMPARE(dialog.HistogramTabs()[0]->eventsGrid, dialog.TableGrids()[0]);
 
         const QString gone = out + QStringLiteral("/gone_seg2");
-        QCOMPARE(messages.Texts().mid(0, 3),
+        QCOMPARE(messages.Texts().mid(1, 3),
                  (QStringList{
                      QStringLiteral("File \"") + gone + QStringLiteral("_events.txt\" not found!"),
                      QStringLiteral("File \"") + gone +
@@ -130,9 +152,9 @@ class ResultDialogTest : public QObject {
                      QStringLiteral("File \"") + gone +
                          QStringLiteral("_moving window summary.txt\" not found!")}));
         QCOMPARE(messages.shown.size(), 4);
-        QCOMPARE(messages.shown.last().kind, MessageKind::Plain);
+        QCOMPARE(messages.shown.first().kind, MessageKind::Plain);
         QCOMPARE(
-            messages.shown.last().text,
+            messages.shown.first().text,
             QStringLiteral("Overview files (\"Overview_*.txt\"), which contain the results\nof "
                            "all runs in one table, were created in the output folder."));
 
@@ -144,6 +166,11 @@ class ResultDialogTest : public QObject {
                                                         {"0.5", "", "", ""}}));
         QCOMPARE(events.fixedRowCount(), 0);
         QVERIFY(!events.editingAllowed());
+        // The titles stay at the top as the grid's header; their row is not scrolled with.
+        QVERIFY(!events.horizontalHeader()->isHidden());
+        QCOMPARE(events.horizontalHeaderItem(3)->text(), QStringLiteral("Duration"));
+        QVERIFY(events.isRowHidden(0));
+        QVERIFY(!events.isRowHidden(1));
         const QFontMetrics metrics(events.font());
         QCOMPARE(events.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Threshold")) + 8);
         QCOMPARE(events.columnWidth(2),
@@ -153,15 +180,98 @@ class ResultDialogTest : public QObject {
 
         // A rebuild starts from nothing.
         settings.inputFiles.resize(1);
+        dialog.SetSettings(settings);
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 1);
         QCOMPARE(dialog.HistogramTabs().size(), size_t{1});
         QCOMPARE(dialog.TableGrids().size(), 3);
         settings.inputFiles.clear();
         messages.shown.clear();
+        dialog.SetSettings(settings);
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 0);
         QCOMPARE(messages.shown.size(), 1);  // the overview message still
+
+        // A folder without overview tables (a stopped run) gets no claim that they exist.
+        QFile::remove(dir.filePath(QStringLiteral("Overview_Events.txt")));
+        QFile::remove(dir.filePath(QStringLiteral("Overview_EventSummary.txt")));
+        QFile::remove(dir.filePath(QStringLiteral("Overview_MovingWindowSummary.txt")));
+        messages.shown.clear();
+        dialog.BuildResultPages();
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // The viewer is a window of its own: nothing modal blocks the main window; a second
+    // showing of the same run brings its viewer forward unchanged, another run gets a viewer
+    // of its own, and a closed viewer is used again and holds no pages.
+    void viewersAreOrdinaryWindowsOnePerRun() {
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        WriteOverviewFiles(dir);
+        QWidget owner;
+        owner.show();
+        EditedSettings first;
+        first.dataSource = 1;
+        first.outputDirectory = dir.path();
+        first.settingsFile = QStringLiteral("/runs/first.kvo");
+        EditedSettings second = first;
+        second.settingsFile = QStringLiteral("/runs/second.kvo");
+        QVERIFY(SameRun(first, first));
+        QVERIFY(!SameRun(first, second));
+
+        TResultDlg* viewer = ShowRunResults(owner, first);
+        QVERIFY(viewer->isVisible());
+        QVERIFY(!viewer->isModal());
+        QCOMPARE(viewer->windowModality(), Qt::NonModal);
+        QVERIFY(viewer->isWindow());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Results - first.kvo"));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(ShowRunResults(owner, first), viewer);
+        QCOMPARE(messages.shown.size(), 1);  // not built again
+
+        TResultDlg* other = ShowRunResults(owner, second);
+        QVERIFY(other != viewer);
+        QVERIFY(viewer->isVisible() && other->isVisible());
+        QCOMPARE(other->Settings().settingsFile, second.settingsFile);
+
+        viewer->CloseButton->click();
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(viewer->Pages->count(), 0);
+        EditedSettings third = second;
+        third.settingsFile = QStringLiteral("/runs/third.kvo");
+        QCOMPARE(ShowRunResults(owner, third), viewer);
+        QCOMPARE(viewer->Settings().settingsFile, third.settingsFile);
+        QCOMPARE(owner.findChildren<TResultDlg*>().size(), 2);
+    }
+
+    void tableNumbersShowTheUsersSeparator_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("scientific") << "1.285e-01"
+                                    << "1,285e-01";
+        QTest::newRow("fixed") << "0.958"
+                               << "0,958";
+        QTest::newRow("threshold key") << "1.000e-03 (zero level)"
+                                       << "1,000e-03 (zero level)";
+        QTest::newRow("negative") << "-2.5"
+                                  << "-2,5";
+        QTest::newRow("whole number") << "12"
+                                      << "12";
+        QTest::newRow("date") << "1985-03-01 10:00:00"
+                              << "1985-03-01 10:00:00";
+        QTest::newRow("heading") << "No. extrema"
+                                 << "No. extrema";
+        QTest::newRow("dash") << "-"
+                              << "-";
+        QTest::newRow("version") << "1.2.0"
+                                 << "1.2.0";
+    }
+    void tableNumbersShowTheUsersSeparator() {
+        QFETCH(QString, cell);
+        QFETCH(QString, shown);
+        QCOMPARE(LocalizedCellText(cell, QLocale(QLocale::German, QLocale::Germany)), shown);
+        QCOMPARE(LocalizedCellText(cell, QLocale::c()), cell);
     }
 
     // Ctrl+C on the heading and two rows gives three TAB-separated lines ending in CR LF;
