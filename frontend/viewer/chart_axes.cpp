@@ -18,8 +18,7 @@ constexpr double kSecondsPerDay = 86400.0;
 
 QString ExponentLabelText(double value, const QLocale& locale, bool zeroRule) {
     if (!std::isfinite(value)) return QString::number(value);
-    if (zeroRule && std::fabs(value) < 1e-10)
-        return QStringLiteral("0") + locale.decimalPoint() + QStringLiteral("00E-0");
+    if (zeroRule && std::fabs(value) < 1e-10) return QStringLiteral("0");
     const std::string text = ScientificC(value, 2);  // e.g. "-1.50e-05"
     const std::size_t e = text.find('e');
     const QString mantissa =

@@ -7,7 +7,7 @@
 
 namespace kivo::gui {
 
-/// A label in the "0.00E+" format: 1.50E-5, 1.50E+3; magnitudes below 1e-10 read "0.00E-0"
+/// A label in the "0.00E+" format: 1.50E-5, 1.50E+3; magnitudes below 1e-10 read "0"
 /// unless `zeroRule` is off (a log axis, which never shows zero).
 QString ExponentLabelText(double value, const QLocale& locale = QLocale(), bool zeroRule = true);
 

@@ -112,12 +112,16 @@ QWidget* BorderedPanel(QWidget* parent, QWidget*& content, QWidget* child) {
     return panel;
 }
 
-void ShowNoData(TAGrid& grid, const QString& parameterText) {
+/// The message alone in place of the chart and in the list: no histogram without values.
+void ShowNoData(TMyHistogramTab& tab, const QString& heading) {
+    TAGrid& grid = *tab.valuesGrid;
     grid.setRowCount(2);
     grid.setFixedRowCount(1);
-    grid.setCellText(0, 1, parameterText);
+    grid.setCellText(0, 1, heading);
     grid.setCellText(1, 0, QString());
     grid.setCellText(1, 1, QStringLiteral("No data found."));
+    tab.chart->setVisible(false);
+    tab.noDataLabel->setVisible(true);
 }
 
 void FillValueList(TMyHistogramTab& tab, const EventValues& collected, int parameter) {
@@ -125,10 +129,11 @@ void FillValueList(TMyHistogramTab& tab, const EventValues& collected, int param
     const int n = static_cast<int>(collected.values.size());
     grid.setRowCount(n + 1);
     grid.setFixedRowCount(1);
-    grid.setCellText(0, 1, ValueListHeading(parameter, tab.unitName, tab.unitFactor));
+    grid.setCellText(0, 1, ParameterHeading(parameter, tab.unitName, tab.unitFactor));
     for (int i = 0; i < n; ++i) {
         grid.setCellText(i + 1, 0, QString::number(i + 1));
-        grid.setCellText(i + 1, 1, ValueListText(collected.values[static_cast<std::size_t>(i)]));
+        grid.setCellText(i + 1, 1,
+                         ValueListText(collected.values[static_cast<std::size_t>(i)], parameter));
     }
     const QFontMetrics metrics(grid.font());
     int widest = 0;
@@ -155,6 +160,14 @@ void ShowBars(TMyHistogramTab& tab, const HistogramClasses& classes) {
     tab.chart->yAxis->setRange(0.0, std::max(1, highest));
 }
 
+/// The parameter axis: AUC and TWAC as 1.50E-5, the number of extrema in whole numbers,
+/// durations and intervals as 1,234.5.
+QSharedPointer<QCPAxisTicker> ParameterTicker(int parameter) {
+    if (UsesExponentLabels(parameter)) return QSharedPointer<QCPAxisTicker>(new ExponentTicker);
+    if (IsCountParameter(parameter)) return QSharedPointer<QCPAxisTicker>(new WholeNumberTicker);
+    return QSharedPointer<QCPAxisTicker>(new GroupedTicker);
+}
+
 }  // namespace
 
 void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& settings,
@@ -169,7 +182,7 @@ void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSetti
     tab->thresholdSelector = new QComboBox(panel);
     tab->thresholdSelector->setObjectName(QStringLiteral("ThresholdSelector"));
     for (double level : settings.thresholdLevels)
-        tab->thresholdSelector->addItem(ThresholdItemText(level));
+        tab->thresholdSelector->addItem(ThresholdItemText(level), ThresholdTableKey(level));
     tab->parameterSelector = new QComboBox(panel);
     tab->parameterSelector->setObjectName(QStringLiteral("ParameterSelector"));
     tab->parameterSelector->addItems(ParameterNames());
@@ -187,6 +200,12 @@ void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSetti
     QWidget* chartWidget = nullptr;
     QWidget* chartPanel = BorderedPanel(page, chartWidget, CreateHistogramChart(page, *tab));
     tab->chart = static_cast<QCustomPlot*>(chartWidget);
+    auto* noData = new QLabel(QStringLiteral("No data found."), chartPanel);
+    noData->setObjectName(QStringLiteral("NoDataLabel"));
+    noData->setAlignment(Qt::AlignCenter);
+    noData->setVisible(false);
+    chartPanel->layout()->addWidget(noData);
+    tab->noDataLabel = noData;
     chartPanel->setFixedWidth(kChartPanelWidth);
     body->addWidget(chartPanel);
     QWidget* gridWidget = nullptr;
@@ -209,25 +228,26 @@ void UpdateHistogram(THistogramTabs& tabs, QComboBox* trigger) {
     if (index < 0 || index >= static_cast<int>(tabs.size())) return;
     TMyHistogramTab& tab = *tabs[static_cast<std::size_t>(index)];
     tab.series->data()->clear();
-    const QString parameterText = tab.parameterSelector->currentText();
     const int parameter = tab.parameterSelector->currentIndex();
-    tab.foot->setText(parameterText);
-    tab.title->setText(parameterText);
-    const std::optional<double> threshold = ParseTableNumber(tab.thresholdSelector->currentText());
-    if (threshold) {
+    const QString heading = ParameterHeading(parameter, tab.unitName, tab.unitFactor);
+    tab.foot->setText(heading);
+    tab.title->setText(heading);
+    tab.chart->xAxis->setTicker(ParameterTicker(parameter));
+    tab.chart->setVisible(true);
+    tab.noDataLabel->setVisible(false);
+    bool ok = false;
+    const double threshold = tab.thresholdSelector->currentData().toDouble(&ok);
+    if (ok) {
         const TAGrid& events = *tab.eventsGrid;
         const EventValues collected = SelectEventValues(
             events.rowCount(),
-            [&events](int row, int column) { return events.cellText(row, column); }, *threshold,
+            [&events](int row, int column) { return events.cellText(row, column); }, threshold,
             parameter);
         if (collected.values.empty()) {
-            ShowNoData(*tab.valuesGrid, parameterText);
+            ShowNoData(tab, heading);
         } else {
             FillValueList(tab, collected, parameter);
             ShowBars(tab, CountIntoClasses(collected.values, collected.min, collected.max));
-            if (UsesExponentLabels(parameter)) {
-                tab.chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentTicker));
-            }
         }
     }
     tab.chart->replot(QCustomPlot::rpQueuedReplot);

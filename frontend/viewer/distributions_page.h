@@ -25,6 +25,7 @@ struct TMyHistogramTab {
     QCPBars* series = nullptr;
     QCPTextElement* title = nullptr;  ///< the chart's title above the bars
     QCPTextElement* foot = nullptr;   ///< the chart's foot text below the axis
+    QWidget* noDataLabel = nullptr;   ///< "No data found." in place of the chart
     QString unitName;                 ///< unit of the settings the page was built from
     float unitFactor = 1.0f;
 };

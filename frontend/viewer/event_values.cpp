@@ -56,22 +56,41 @@ EventValues SelectEventValues(int rowCount, const CellText& cell, double thresho
     return result;
 }
 
-QString ThresholdItemText(double threshold) {
-    return QString::fromStdString(ScientificC(threshold, 3));
+QString ThresholdItemText(double threshold, const QLocale& locale) {
+    return QString::fromStdString(ScientificC(threshold, 3))
+        .replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
-QString ValueListText(double value) {
-    return QString::fromStdString(ScientificC(value, 3)).toUpper();
+double ThresholdTableKey(double threshold) {
+    return ParseTableNumber(QString::fromStdString(ScientificC(threshold, 3))).value_or(threshold);
 }
 
-QString ValueListHeading(int parameter, const QString& unitName, float unitFactor) {
-    QString heading = ParameterNames().value(parameter);
-    if (!UsesExponentLabels(parameter)) return heading;
-    if (unitName == QStringLiteral("mg/L") || unitName == QStringLiteral("µg/L")) {
-        return heading + QStringLiteral(" [") + unitName + QStringLiteral("]");
+QString ValueListText(double value, int parameter, const QLocale& locale) {
+    if (IsCountParameter(parameter) && std::isfinite(value)) {
+        return locale.toString(std::round(value), 'f', 0);
     }
-    return heading + QStringLiteral(" [") + unitName + QStringLiteral("; Factor: ") +
+    return QString::fromStdString(ScientificC(value, 3))
+        .toUpper()
+        .replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+QString ParameterHeading(int parameter, const QString& unitName, float unitFactor) {
+    static const char* const kNames[] = {
+        "Event duration", "Interval", "No. of extrema", "AUC", "TWAC", "TWAC-background"};
+    if (parameter < 0 || parameter > 5) return QString();
+    const QString name = QString::fromLatin1(kNames[parameter]);
+    if (parameter <= 1) return name + QStringLiteral(" [days]");
+    if (IsCountParameter(parameter)) return name + QStringLiteral(" [count]");
+    const QString unit = parameter == 3 ? QStringLiteral("h*") + unitName : unitName;
+    if (unitName == QStringLiteral("mg/L") || unitName == QStringLiteral("µg/L")) {
+        return name + QStringLiteral(" [") + unit + QStringLiteral("]");
+    }
+    return name + QStringLiteral(" [") + unit + QStringLiteral("; Factor: ") +
            GeneralText(static_cast<double>(unitFactor), 3) + QStringLiteral("]");
+}
+
+bool IsCountParameter(int parameter) {
+    return parameter == 2;
 }
 
 bool UsesExponentLabels(int parameter) {

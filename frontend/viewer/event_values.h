@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,15 +33,24 @@ using CellText = std::function<QString(int row, int column)>;
 /// such rows counts; rows whose key or value does not read are skipped.
 EventValues SelectEventValues(int rowCount, const CellText& cell, double threshold, int parameter);
 
-/// A threshold as the selector lists it: four significant digits, lower case (1.000e-03).
-QString ThresholdItemText(double threshold);
+/// A threshold as the selectors list it: four significant digits, lower case, with the
+/// locale's decimal separator (1.000e-03, 1,000e-03).
+QString ThresholdItemText(double threshold, const QLocale& locale = QLocale());
 
-/// A value as the value list shows it: four significant digits, upper case (1.234E-05).
-QString ValueListText(double value);
+/// The threshold as the events table keys its rows: rounded to four significant digits.
+double ThresholdTableKey(double threshold);
 
-/// The value list's heading: the parameter, and for AUC, TWAC and TWAC-background the unit
-/// (" [mg/L]", " [µg/L]", otherwise " [<unit>; Factor: <factor>]").
-QString ValueListHeading(int parameter, const QString& unitName, float unitFactor);
+/// A value as the value list shows it: four significant digits, upper case (1.234E-05) with
+/// the locale's decimal separator; the number of extrema (parameter 2) as a whole number.
+QString ValueListText(double value, int parameter, const QLocale& locale = QLocale());
+
+/// A parameter's heading with its unit, as lists, chart titles and axes name it: durations
+/// and intervals in days, extrema as a count, AUC in h*unit, TWAC and TWAC-background in the
+/// unit (" [mg/L]", " [µg/L]", otherwise " [<unit>; Factor: <factor>]").
+QString ParameterHeading(int parameter, const QString& unitName, float unitFactor);
+
+/// True for the number of extrema, whose values and axis ticks are whole numbers.
+bool IsCountParameter(int parameter);
 
 /// True for AUC, TWAC and TWAC-background, whose histograms label their axis as 1.50E-5.
 bool UsesExponentLabels(int parameter);

@@ -1,13 +1,11 @@
 #include "frontend/viewer/result_dialog.h"
 
 #include <QDir>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "common/file_naming.h"
 #include "frontend/edited_settings.h"
@@ -24,7 +22,6 @@ ModalShowHandler modalShowHandler;
 
 constexpr int kRowHeight = 18;
 constexpr int kDefaultColumnWidth = 110;
-constexpr int kColumnPadding = 8;
 constexpr int kButtonStripHeight = 41;
 
 bool IsToxswaSource(int dataSource) {
@@ -51,17 +48,6 @@ QWidget* StripPage(QWidget* content) {
     return page;
 }
 
-void FitColumnsToText(TAGrid& grid) {
-    const QFontMetrics metrics(grid.font());
-    for (int column = 0; column < grid.columnCount(); ++column) {
-        int widest = 0;
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            widest = std::max(widest, metrics.horizontalAdvance(grid.cellText(row, column)));
-        }
-        grid.setColumnWidth(column, widest + kColumnPadding);
-    }
-}
-
 }  // namespace
 
 QString ResultFileBase(const EditedSettings& settings, int entryIndex) {
@@ -71,12 +57,6 @@ QString ResultFileBase(const EditedSettings& settings, int entryIndex) {
                 QString::number(settings.inputFiles.at(static_cast<size_t>(entryIndex)).segment);
     }
     return base;
-}
-
-bool LoadResultTable(TAGrid& grid, const QString& path) {
-    const bool loaded = LoadGridFromFile(grid, path, QLatin1Char('\t'));
-    FitColumnsToText(grid);
-    return loaded;
 }
 
 TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "frontend/viewer/distributions_page.h"
+#include "frontend/viewer/result_table.h"
 
 class QTabWidget;
 class QPushButton;
@@ -19,10 +20,6 @@ class TAGrid;
 /// file name without directory and last extension, and for the TOXSWA sources "_seg" and
 /// the segment (/out/run1_seg1 for /in/run1.out, segment 1).
 QString ResultFileBase(const EditedSettings& settings, int entryIndex);
-
-/// Loads a result table into a viewer grid and makes every column as wide as its widest
-/// text; false (after the missing-file message) when the file does not exist.
-bool LoadResultTable(TAGrid& grid, const QString& path);
 
 /// The result viewer: one page per input file with its three result tables, the graph and the
 /// parameter distributions. It reads the result files and never changes them.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <clocale>
+#include <cmath>
 #include <memory>
 
 #include "frontend/edited_settings.h"
@@ -153,6 +154,12 @@ class DistributionsPageTest : public QObject {
         QCOMPARE(page.tab().valuesGrid->cellText(0, 1), QStringLiteral("Event duration [days]"));
         QCOMPARE(page.tab().valuesGrid->cellText(1, 1), QStringLiteral("No data found."));
         QCOMPARE(page.tab().series->dataCount(), 0);
+        // The message stands alone: no empty histogram with an invented axis.
+        QVERIFY(page.tab().chart->isHidden());
+        QVERIFY(!page.tab().noDataLabel->isHidden());
+        page.tab().thresholdSelector->setCurrentIndex(2);
+        QVERIFY(!page.tab().chart->isHidden());
+        QVERIFY(page.tab().noDataLabel->isHidden());
         QCOMPARE(page.tab().thresholdSelector->property("tag").toInt(), 0);
     }
 
@@ -186,12 +193,16 @@ class DistributionsPageTest : public QObject {
         QTest::addColumn<float>("factor");
         QTest::addColumn<int>("parameter");
         QTest::addColumn<QString>("heading");
-        QTest::newRow("mg/L") << "mg/L" << 1.0f << 3 << "AUC [mg/L]";
-        QTest::newRow("µg/L") << "µg/L" << 1000.0f << 3 << "AUC [µg/L]";
-        QTest::newRow("custom ng/L") << "ng/L" << 1000000.0f << 4 << "TWAC [ng/L; Factor: 1E6]";
+        QTest::newRow("AUC mg/L") << "mg/L" << 1.0f << 3 << "AUC [h*mg/L]";
+        QTest::newRow("AUC µg/L") << "µg/L" << 1000.0f << 3 << "AUC [h*µg/L]";
+        QTest::newRow("AUC custom ng/L")
+            << "ng/L" << 1000000.0f << 3 << "AUC [h*ng/L; Factor: 1E6]";
+        QTest::newRow("TWAC custom ng/L")
+            << "ng/L" << 1000000.0f << 4 << "TWAC [ng/L; Factor: 1E6]";
         QTest::newRow("background") << "mg/L" << 1.0f << 5 << "TWAC-background [mg/L]";
-        QTest::newRow("duration has no unit")
-            << "ng/L" << 1000000.0f << 0 << "Event duration [days]";
+        QTest::newRow("duration in days") << "ng/L" << 1000000.0f << 0 << "Event duration [days]";
+        QTest::newRow("interval in days") << "mg/L" << 1.0f << 1 << "Interval [days]";
+        QTest::newRow("extrema as a count") << "mg/L" << 1.0f << 2 << "No. of extrema [count]";
     }
     void headings() {
         QFETCH(QString, unit);
@@ -200,17 +211,31 @@ class DistributionsPageTest : public QObject {
         QFETCH(QString, heading);
         DistributionsPage page({0.1}, unit, factor);
         page.tab().parameterSelector->setCurrentIndex(parameter);
+        // The list, the chart's title and its axis caption name the same unit.
         QCOMPARE(page.tab().valuesGrid->cellText(0, 1), heading);
+        QCOMPARE(page.tab().title->text(), heading);
+        QCOMPARE(page.tab().foot->text(), heading);
     }
 
-    void exponentAxisStaysAfterAuc() {
+    // Each parameter gets its own axis: AUC as 1.50E-5, extrema as whole numbers with whole
+    // ticks (no 2.5), durations grouped; the value list counts extrema without a fraction.
+    void parameterAxisFollowsTheParameter() {
         DistributionsPage page({0.1});
-        QVERIFY(!page.exponentAxis());
+        const auto ticker = [&page]() { return page.tab().chart->xAxis->ticker().data(); };
+        QVERIFY(dynamic_cast<GroupedTicker*>(ticker()) != nullptr);
         page.tab().parameterSelector->setCurrentIndex(3);
         QVERIFY(page.exponentAxis());
         QCOMPARE(page.values().first(), QStringLiteral("2.000E-05"));
+        page.tab().parameterSelector->setCurrentIndex(2);
+        QVERIFY(dynamic_cast<WholeNumberTicker*>(ticker()) != nullptr);
+        QCOMPARE(page.values(), (QStringList{"1", "2", "3", "3"}));
+        QVector<double> ticks;
+        QVector<QString> labels;
+        ticker()->generate(QCPRange(1.0, 3.0), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr,
+                           &labels);
+        for (double tick : ticks) QCOMPARE(tick, std::round(tick));
         page.tab().parameterSelector->setCurrentIndex(0);
-        QVERIFY(page.exponentAxis());
+        QVERIFY(!page.exponentAxis());
         QCOMPARE(page.values().first(), QStringLiteral("1.500E+00"));
     }
 
@@ -222,8 +247,9 @@ class DistributionsPageTest : public QObject {
         page.tab().parameterSelector->setCurrentIndex(3);
         QLocale::setDefault(QLocale::c());
         std::setlocale(LC_ALL, "C");
-        QCOMPARE(page.tab().thresholdSelector->itemText(0), QStringLiteral("1.000e-01"));
-        QCOMPARE(page.values(), (QStringList{"2.000E-05", "4.000E-05", "1.000E-04", "3.000E-04"}));
+        // The tables are read with "."; what the page shows has the user's separator.
+        QCOMPARE(page.tab().thresholdSelector->itemText(0), QStringLiteral("1,000e-01"));
+        QCOMPARE(page.values(), (QStringList{"2,000E-05", "4,000E-05", "1,000E-04", "3,000E-04"}));
     }
 
     void customUnitHeadingUnderACommaLocale() {
@@ -239,7 +265,7 @@ class DistributionsPageTest : public QObject {
         QCOMPARE(page.tab().series->dataCount(), 0);
         QCOMPARE(page.tab().title->text(), QStringLiteral("Event duration [days]"));
         page.tab().parameterSelector->setCurrentIndex(4);
-        QCOMPARE(page.tab().title->text(), QStringLiteral("TWAC"));
+        QCOMPARE(page.tab().title->text(), QStringLiteral("TWAC [µg/L]"));
     }
 
     void negativeThresholdFindsNoData() {
@@ -259,7 +285,7 @@ class DistributionsPageTest : public QObject {
         QCOMPARE(first.tabs.size(), std::size_t{2});
         QCOMPARE(first.tabs[1]->parameterSelector->property("tag").toInt(), 1);
         first.tabs[1]->parameterSelector->setCurrentIndex(2);
-        QCOMPARE(first.tabs[1]->valuesGrid->cellText(1, 1), QStringLiteral("1.000E+00"));
+        QCOMPARE(first.tabs[1]->valuesGrid->cellText(1, 1), QStringLiteral("1"));
         QCOMPARE(first.tabs[0]->valuesGrid->cellText(0, 1),
                  QStringLiteral("Event duration [days]"));
     }

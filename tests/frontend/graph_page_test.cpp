@@ -221,8 +221,8 @@ class GraphPageTest : public QObject {
     void exponentLabels_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("label");
-        QTest::newRow("zero") << 0.0 << "0.00E-0";
-        QTest::newRow("below 1e-10") << -9e-11 << "0.00E-0";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("below 1e-10") << -9e-11 << "0";
         QTest::newRow("0.000015") << 0.000015 << "1.50E-5";
         QTest::newRow("1500") << 1500.0 << "1.50E+3";
         QTest::newRow("1") << 1.0 << "1.00E+0";

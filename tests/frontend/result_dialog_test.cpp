@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
@@ -144,6 +145,11 @@ class ResultDialogTest : public QObject {
                                                         {"0.5", "", "", ""}}));
         QCOMPARE(events.fixedRowCount(), 0);
         QVERIFY(!events.editingAllowed());
+        // The titles stay at the top as the grid's header; their row is not scrolled with.
+        QVERIFY(!events.horizontalHeader()->isHidden());
+        QCOMPARE(events.horizontalHeaderItem(3)->text(), QStringLiteral("Duration"));
+        QVERIFY(events.isRowHidden(0));
+        QVERIFY(!events.isRowHidden(1));
         const QFontMetrics metrics(events.font());
         QCOMPARE(events.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Threshold")) + 8);
         QCOMPARE(events.columnWidth(2),
@@ -162,6 +168,35 @@ class ResultDialogTest : public QObject {
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 0);
         QCOMPARE(messages.shown.size(), 1);  // the overview message still
+    }
+
+    void tableNumbersShowTheUsersSeparator_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("scientific") << "1.285e-01"
+                                    << "1,285e-01";
+        QTest::newRow("fixed") << "0.958"
+                               << "0,958";
+        QTest::newRow("threshold key") << "1.000e-03 (zero level)"
+                                       << "1,000e-03 (zero level)";
+        QTest::newRow("negative") << "-2.5"
+                                  << "-2,5";
+        QTest::newRow("whole number") << "12"
+                                      << "12";
+        QTest::newRow("date") << "1985-03-01 10:00:00"
+                              << "1985-03-01 10:00:00";
+        QTest::newRow("heading") << "No. extrema"
+                                 << "No. extrema";
+        QTest::newRow("dash") << "-"
+                              << "-";
+        QTest::newRow("version") << "1.2.0"
+                                 << "1.2.0";
+    }
+    void tableNumbersShowTheUsersSeparator() {
+        QFETCH(QString, cell);
+        QFETCH(QString, shown);
+        QCOMPARE(LocalizedCellText(cell, QLocale(QLocale::German, QLocale::Germany)), shown);
+        QCOMPARE(LocalizedCellText(cell, QLocale::c()), cell);
     }
 
     // Ctrl+C on the heading and two rows gives three TAB-separated lines ending in CR LF;
