@@ -18,6 +18,7 @@
 #include "frontend/viewer/graph_navigation.h"
 #include "frontend/viewer/graph_series.h"
 #include "frontend/viewer/page_panel.h"
+#include "frontend/viewer/worst_window_display.h"
 
 namespace kivo::gui {
 namespace {
@@ -269,6 +270,7 @@ bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryInde
     chart->yAxis->setRange(ShowableRange(0.0, std::max(0.0, bounds.yHigh)));
     chart->setContextMenu(CreateChartMenu(*chart));
     AddViewOptions(panel, chart, settings.thresholdLevels, hasPoints);
+    AddWorstWindowSelector(panel, *chart, settings.userWindowSize);
     return true;
 }
 

@@ -5,14 +5,27 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <cmath>
 #include <limits>
+
+#include "frontend/viewer/result_table.h"
 
 namespace kivo::gui {
 namespace {
 
 constexpr int kRowHeight = 18;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+/// Shows numbers with the user's decimal separator, as the per-file tables do; the model and
+/// what Ctrl+C copies keep the file's ".".
+class LocalizedDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        return LocalizedCellText(value.toString(), locale);
+    }
+};
 
 bool IsBlank(const QString& cell) {
     return cell.isEmpty() || cell == QStringLiteral("-");
@@ -157,6 +170,7 @@ bool OverviewFilterModel::lessThan(const QModelIndex& left, const QModelIndex& r
 TOverviewGrid::TOverviewGrid(QWidget* parent)
     : QTableView(parent), filter_(new OverviewFilterModel(this)) {
     setModel(filter_);
+    setItemDelegate(new LocalizedDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "frontend/edited_settings.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/file_event_summary.h"
 #include "frontend/viewer/overview_grid.h"
@@ -65,6 +66,15 @@ void ShowTable(TOverviewGrid* grid, const std::shared_ptr<const TextTable>& tabl
 }
 
 }  // namespace
+
+OverviewPageInput OverviewInputOf(const EditedSettings& settings) {
+    OverviewPageInput input;
+    input.outputDirectory = settings.outputDirectory;
+    for (const EditedInputFile& file : settings.inputFiles) input.inputFiles << file.fileName;
+    input.thresholds = settings.thresholdLevels;
+    input.unitName = settings.unitName;
+    return input;
+}
 
 LoadedOverview LoadOverview(const OverviewPageInput& input) {
     LoadedOverview overview;

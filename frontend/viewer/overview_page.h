@@ -16,6 +16,7 @@ class QTabWidget;
 
 namespace kivo::gui {
 
+struct EditedSettings;
 class TOverviewGrid;
 class TWindowProfileChart;
 
@@ -26,6 +27,9 @@ struct OverviewPageInput {
     std::vector<double> thresholds;
     QString unitName;
 };
+
+/// The page input of a run's settings.
+OverviewPageInput OverviewInputOf(const EditedSettings& settings);
 
 /// The overview tables with everything the page derives from them, prepared off the user
 /// interface thread.

@@ -13,6 +13,8 @@
 #include "frontend/grid.h"
 #include "frontend/message_boxes.h"
 #include "frontend/viewer/graph_page.h"
+#include "frontend/viewer/overview_page.h"
+#include "frontend/viewer/worst_window_display.h"
 #include "frontend/window_placement.h"
 
 namespace kivo::gui {
@@ -114,6 +116,9 @@ void TResultDlg::BuildResultPages() {
         Pages->removeTab(0);
         delete page;
     }
+    if (settings_.inputFiles.size() > 1) {
+        Pages->addTab(new TOverviewPage(OverviewInputOf(settings_)), QStringLiteral("All files"));
+    }
     for (int entry = 0; entry < static_cast<int>(settings_.inputFiles.size()); ++entry) {
         const QString base = ResultFileBase(settings_, entry);
         auto* inner = new QTabWidget;
@@ -127,11 +132,12 @@ void TResultDlg::BuildResultPages() {
                                       base + QStringLiteral("_events.txt"));
         AddTablePage(*inner, QStringLiteral("      Event summary      "),
                      base + QStringLiteral("_event summary.txt"));
-        AddTablePage(*inner, QStringLiteral("   Moving window analysis   "),
-                     base + QStringLiteral("_moving window summary.txt"));
+        TAGrid* windows = AddTablePage(*inner, QStringLiteral("   Moving window analysis   "),
+                                       base + QStringLiteral("_moving window summary.txt"));
         auto* graph = new QWidget;
         inner->addTab(graph, QStringLiteral("      Graphical output      "));
         if (!BuildGraphPage(graph, settings_, entry, base)) continue;
+        ConnectTablesToGraph(*inner, *events, *windows, graph);
         auto* distributions = new QWidget;
         inner->addTab(distributions, QStringLiteral(" Parameter distributions "));
         BuildDistributionsPage(distributions, events, settings_, histogramTabs_);

@@ -109,16 +109,17 @@ class ResultDialogTest : public QObject {
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
 
-        QCOMPARE(
-            TabCaptions(*dialog.Pages),
-            (QStringList{QStringLiteral("a.b"), QStringLiteral("gone"), QStringLiteral("a.b")}));
-        auto* inner = dialog.Pages->widget(0)->findChild<QTabWidget*>();
+        // With more than one input file the "All files" page comes first.
+        QCOMPARE(TabCaptions(*dialog.Pages),
+                 (QStringList{QStringLiteral("All files"), QStringLiteral("a.b"),
+                              QStringLiteral("gone"), QStringLiteral("a.b")}));
+        auto* inner = dialog.Pages->widget(1)->findChild<QTabWidget*>();
         QCOMPARE(TabCaptions(*inner), (QStringList{QStringLiteral("         Events          "),
                                                    QStringLiteral("      Event summary      "),
                                                    QStringLiteral("   Moving window analysis   "),
                                                    QStringLiteral("      Graphical output      "),
                                                    QStringLiteral(" Parameter distributions ")}));
-        QCOMPARE(dialog.Pages->widget(1)->findChild<QTabWidget*>()->count(), 4);
+        QCOMPARE(dialog.Pages->widget(2)->findChild<QTabWidget*>()->count(), 4);
         QCOMPARE(dialog.HistogramTabs().size(), size_t{2});
         QCOMPARE(dialog.HistogramTabs()[0]->eventsGrid, dialog.TableGrids()[0]);
 
