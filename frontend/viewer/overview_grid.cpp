@@ -40,26 +40,20 @@ double LeadingNumber(const QString& cell, bool& ok) {
 
 }  // namespace
 
-std::vector<std::vector<double>> NumericColumns(const TextTable& table) {
-    std::vector<std::vector<double>> columns(static_cast<std::size_t>(table.titles.size()));
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        std::vector<double> numbers;
-        numbers.reserve(table.rows.size());
-        bool numeric = false;
-        for (const QStringList& row : table.rows) {
-            const QString cell = row.value(static_cast<qsizetype>(c));
-            bool ok = false;
-            const double value = IsBlank(cell) ? kNaN : LeadingNumber(cell, ok);
-            if (!IsBlank(cell) && !ok) {
-                numeric = false;
-                break;
-            }
-            numeric = numeric || ok;
-            numbers.push_back(value);
-        }
-        if (numeric) columns[c] = std::move(numbers);
+std::vector<double> NumericColumn(const TextTable& table, int column) {
+    std::vector<double> numbers;
+    numbers.reserve(table.rows.size());
+    bool numeric = false;
+    for (const QStringList& row : table.rows) {
+        const QString cell = row.value(column);
+        bool ok = false;
+        const double value = IsBlank(cell) ? kNaN : LeadingNumber(cell, ok);
+        if (!IsBlank(cell) && !ok) return {};
+        numeric = numeric || ok;
+        numbers.push_back(value);
     }
-    return columns;
+    if (!numeric) numbers.clear();
+    return numbers;
 }
 
 QString SelectedCellsText(const QAbstractItemModel& model, const QModelIndexList& selected) {
@@ -85,9 +79,20 @@ QString SelectedCellsText(const QAbstractItemModel& model, const QModelIndexList
     return text;
 }
 
-TextTableModel::TextTableModel(std::shared_ptr<const TextTable> table,
-                               std::vector<std::vector<double>> numbers, QObject* parent)
-    : QAbstractTableModel(parent), table_(std::move(table)), numbers_(std::move(numbers)) {}
+TextTableModel::TextTableModel(std::shared_ptr<const TextTable> table, QObject* parent)
+    : QAbstractTableModel(parent),
+      table_(std::move(table)),
+      numbers_(static_cast<std::size_t>(table_->titles.size())),
+      numbersRead_(numbers_.size(), false) {}
+
+const std::vector<double>& TextTableModel::NumbersOf(int column) const {
+    const auto c = static_cast<std::size_t>(column);
+    if (!numbersRead_[c]) {
+        numbers_[c] = NumericColumn(*table_, column);
+        numbersRead_[c] = true;
+    }
+    return numbers_[c];
+}
 
 int TextTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(table_->rows.size());
@@ -102,9 +107,9 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     const QStringList& row = table_->rows[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole) return row.value(index.column());
     if (role == kSortRole) {
-        const auto column = static_cast<std::size_t>(index.column());
-        if (column < numbers_.size() && !numbers_[column].empty()) {
-            return numbers_[column][static_cast<std::size_t>(index.row())];
+        if (index.column() < static_cast<int>(numbers_.size())) {
+            const std::vector<double>& numbers = NumbersOf(index.column());
+            if (!numbers.empty()) return numbers[static_cast<std::size_t>(index.row())];
         }
         return row.value(index.column());
     }

@@ -10,23 +10,23 @@
 
 namespace kivo::gui {
 
-/// Per column of a table its cells as numbers (the leading number of each cell, NaN for "-"
-/// or an empty cell), or an empty list for a column that holds text.
-std::vector<std::vector<double>> NumericColumns(const TextTable& table);
+/// The cells of a column as numbers (the leading number of each cell, NaN for "-" or an empty
+/// cell), or an empty list when the column holds text.
+std::vector<double> NumericColumn(const TextTable& table, int column);
 
 /// The selected cells as the grids copy them: TAB between cells, CR LF after each row, rows
 /// and columns in the order shown, cells not selected inside the selection's bounds empty.
 QString SelectedCellsText(const QAbstractItemModel& model, const QModelIndexList& selected);
 
-/// A read-only table model over a TextTable; the sort role gives numbers in numeric columns.
+/// A read-only table model over a TextTable; the sort role gives numbers in numeric columns,
+/// each column read as numbers when it is first sorted.
 class TextTableModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
     static constexpr int kSortRole = Qt::UserRole;
 
-    TextTableModel(std::shared_ptr<const TextTable> table, std::vector<std::vector<double>> numbers,
-                   QObject* parent = nullptr);
+    explicit TextTableModel(std::shared_ptr<const TextTable> table, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,8 +35,10 @@ class TextTableModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
+    const std::vector<double>& NumbersOf(int column) const;
     std::shared_ptr<const TextTable> table_;
-    std::vector<std::vector<double>> numbers_;
+    mutable std::vector<std::vector<double>> numbers_;
+    mutable std::vector<bool> numbersRead_;
 };
 
 /// The filter row's choices; an empty text lets every row pass.

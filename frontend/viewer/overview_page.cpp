@@ -60,9 +60,8 @@ TOverviewGrid* AddGrid(QTabWidget* tabs, const QString& caption, const QString& 
     return grid;
 }
 
-void ShowTable(TOverviewGrid* grid, const std::shared_ptr<const TextTable>& table,
-               const std::vector<std::vector<double>>& numbers) {
-    grid->setTable(new TextTableModel(table, numbers));
+void ShowTable(TOverviewGrid* grid, const std::shared_ptr<const TextTable>& table) {
+    grid->setTable(new TextTableModel(table));
 }
 
 }  // namespace
@@ -80,13 +79,8 @@ LoadedOverview LoadOverview(const OverviewPageInput& input) {
     LoadedOverview overview;
     overview.tables = ReadOverviewTables(input.outputDirectory, input.inputFiles);
     const OverviewTables& tables = overview.tables;
-    TextTable perFile =
-        EventsPerFileTable(tables, SummariseEventsPerFile(tables, input.thresholds));
-    overview.eventsPerFileNumbers = NumericColumns(perFile);
-    overview.eventsNumbers = NumericColumns(tables.events);
-    overview.summaryNumbers = NumericColumns(tables.eventSummary);
-    overview.windowsNumbers = NumericColumns(tables.movingWindows);
-    overview.eventsPerFile = Shared(std::move(perFile));
+    overview.eventsPerFile =
+        Shared(EventsPerFileTable(tables, SummariseEventsPerFile(tables, input.thresholds)));
     overview.events = Shared(tables.events);
     overview.eventSummary = Shared(tables.eventSummary);
     overview.movingWindows = Shared(tables.movingWindows);
@@ -221,10 +215,10 @@ void TOverviewPage::ShowLoaded(std::shared_ptr<LoadedOverview> overview) {
     } else {
         Notice->clear();
     }
-    ShowTable(EventsPerFileGrid, data.eventsPerFile, data.eventsPerFileNumbers);
-    ShowTable(EventsGrid, data.events, data.eventsNumbers);
-    ShowTable(SummaryGrid, data.eventSummary, data.summaryNumbers);
-    ShowTable(WindowsGrid, data.movingWindows, data.windowsNumbers);
+    ShowTable(EventsPerFileGrid, data.eventsPerFile);
+    ShowTable(EventsGrid, data.events);
+    ShowTable(SummaryGrid, data.eventSummary);
+    ShowTable(WindowsGrid, data.movingWindows);
 
     QStringList scenarios;
     for (const OverviewRun& run : data.tables.runs) {

@@ -36,8 +36,6 @@ OverviewPageInput OverviewInputOf(const EditedSettings& settings);
 struct LoadedOverview {
     OverviewTables tables;
     std::shared_ptr<const TextTable> eventsPerFile, events, eventSummary, movingWindows;
-    std::vector<std::vector<double>> eventsPerFileNumbers, eventsNumbers, summaryNumbers,
-        windowsNumbers;
     std::vector<ProfileWindow> windows;
     QStringList statistics;
 };

@@ -20,6 +20,13 @@ QStringList PrefixOf(const QStringList& row) {
     return row.mid(0, kOverviewPrefixCells);
 }
 
+bool SamePrefix(const QStringList& a, const QStringList& b) {
+    for (qsizetype cell = 0; cell < kOverviewPrefixCells; ++cell) {
+        if (a.value(cell) != b.value(cell)) return false;
+    }
+    return true;
+}
+
 QString DataCell(const QStringList& row, int index) {
     return row.value(kOverviewPrefixCells + index);
 }
@@ -32,7 +39,7 @@ std::vector<RowBlock> SplitIntoBlocks(const std::vector<QStringList>& rows, Star
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const QStringList& row = rows[static_cast<std::size_t>(r)];
         const bool fresh = blocks.empty() ||
-                           PrefixOf(row) != PrefixOf(rows[static_cast<std::size_t>(r - 1)]) ||
+                           !SamePrefix(row, rows[static_cast<std::size_t>(r - 1)]) ||
                            startsOver(r, blocks.back());
         if (fresh) blocks.push_back({r, r});
         blocks.back().end = r + 1;

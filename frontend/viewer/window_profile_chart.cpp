@@ -84,7 +84,7 @@ TWindowProfileChart::TWindowProfileChart(QWidget* parent) : QCustomPlot(parent) 
     legendFont.setPixelSize(11);
     legend->setFont(legendFont);
     legend->setBrush(QColor(255, 255, 255, 220));
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
 }
 
 void TWindowProfileChart::showProfile(const ProfileView& view) {
