@@ -170,22 +170,36 @@ int main(int argc, char** argv) {
     }
     const kivo::gui::OverviewPageInput input{
         dir.path(), inputs, {kThresholds, kThresholds + 3}, QStringLiteral("\u00b5g/L")};
+    const double readMs = MedianMs(3, [&]() { kivo::gui::LoadOverview(input); });
     std::unique_ptr<kivo::gui::TOverviewPage> page;
-    const double openMs = MedianMs(3, [&]() {
+    std::vector<double> openTimes, eventTimes;
+    for (int run = 0; run < 3; ++run) {
+        page.reset();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
         page = std::make_unique<kivo::gui::TOverviewPage>(input);
         page->resize(1600, 900);
         page->show();
-        if (!page->isLoaded()) {
-            QEventLoop wait;
-            QObject::connect(page.get(), &kivo::gui::TOverviewPage::loaded, &wait,
-                             &QEventLoop::quit);
-            QTimer::singleShot(30000, &wait, &QEventLoop::quit);
-            wait.exec();
-        }
-        page->ProfileChart->replot(QCustomPlot::rpImmediateRefresh);
-        QApplication::processEvents();
-    });
-    if (!page->isLoaded()) {
+        QEventLoop wait;
+        QObject::connect(page.get(), &kivo::gui::TOverviewPage::loaded, &wait, [&]() {
+            page->ProfileChart->replot(QCustomPlot::rpImmediateRefresh);
+            openTimes.push_back(timer.nsecsElapsed() / 1e6);
+            if (page->eventsLoaded()) wait.quit();
+        });
+        QObject::connect(page.get(), &kivo::gui::TOverviewPage::eventsShown, &wait, [&]() {
+            QApplication::processEvents();
+            eventTimes.push_back(timer.nsecsElapsed() / 1e6);
+            if (page->isLoaded()) wait.quit();
+        });
+        QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    std::sort(openTimes.begin(), openTimes.end());
+    std::sort(eventTimes.begin(), eventTimes.end());
+    const double openMs = openTimes.empty() ? -1.0 : openTimes[openTimes.size() / 2];
+    const double eventsMs = eventTimes.empty() ? -1.0 : eventTimes[eventTimes.size() / 2];
+    if (!page->isLoaded() || !page->eventsLoaded()) {
         std::fprintf(stderr, "The page did not load\n");
         return 1;
     }
@@ -207,6 +221,8 @@ int main(int argc, char** argv) {
         page->RacEdit->setText(QString::number(0.01 * (++rac)));
         page->ProfileChart->replot(QCustomPlot::rpImmediateRefresh);
     });
+    const double replotMs =
+        MedianMs(kRuns, [&]() { page->ProfileChart->replot(QCustomPlot::rpImmediateRefresh); });
     page->Tabs->setCurrentIndex(2);
     int order = 0;
     const double sortMs = MedianMs(3, [&]() {
@@ -215,9 +231,12 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
     });
     std::printf(
-        "All files page open (read, join, show) %7.1f ms   window profile redraw: statistic "
-        "%5.1f ms, TWAC/AUC %5.1f ms, RAC %5.1f ms   sort %d event rows %6.1f ms  (%dx%d)\n",
-        openMs, statisticMs, quantityMs, racMs, page->EventsGrid->model()->rowCount(), sortMs,
-        page->ProfileChart->width(), page->ProfileChart->height());
+        "All files page open (profile and summaries read, joined, shown) %7.1f ms (reading and "
+        "joining alone %7.1f ms), events table shown %7.1f ms   "
+        "window profile redraw: statistic %5.1f ms, TWAC/AUC %5.1f ms, RAC %5.1f ms (replot "
+        "alone %5.1f ms)   sort %d event rows %6.1f ms  (%dx%d)\n",
+        openMs, readMs, eventsMs, statisticMs, quantityMs, racMs, replotMs,
+        page->EventsGrid->model()->rowCount(), sortMs, page->ProfileChart->width(),
+        page->ProfileChart->height());
     return 0;
 }

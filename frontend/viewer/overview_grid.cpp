@@ -15,6 +15,7 @@ namespace kivo::gui {
 namespace {
 
 constexpr int kRowHeight = 18;
+constexpr int kMeasuredRows = 100;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 /// Shows numbers with the user's decimal separator, as the per-file tables do; the model and
@@ -182,6 +183,8 @@ TOverviewGrid::TOverviewGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();
+    // Column widths from the first rows: measuring thousands of cells would hold up the page.
+    horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     horizontalHeader()->setSortIndicatorShown(true);
     setSortingEnabled(true);

@@ -1,6 +1,7 @@
 #include "frontend/viewer/overview_page.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,16 +78,19 @@ OverviewPageInput OverviewInputOf(const EditedSettings& settings) {
 
 LoadedOverview LoadOverview(const OverviewPageInput& input) {
     LoadedOverview overview;
-    overview.tables = ReadOverviewTables(input.outputDirectory, input.inputFiles);
+    overview.tables = ReadOverviewTables(input.outputDirectory, input.inputFiles, false);
     const OverviewTables& tables = overview.tables;
     overview.eventsPerFile =
         Shared(EventsPerFileTable(tables, SummariseEventsPerFile(tables, input.thresholds)));
-    overview.events = Shared(tables.events);
     overview.eventSummary = Shared(tables.eventSummary);
     overview.movingWindows = Shared(tables.movingWindows);
     overview.windows = ProfileWindows(tables);
     overview.statistics = ProfileStatistics(tables);
     return overview;
+}
+
+TextTable LoadOverviewEvents(const OverviewPageInput& input) {
+    return ReadTextTable(QDir(input.outputDirectory).filePath(OverviewFileNames().at(0)));
 }
 
 TOverviewPage::TOverviewPage(OverviewPageInput input, QWidget* parent)
@@ -194,29 +198,48 @@ QWidget* TOverviewPage::BuildProfileTab() {
 }
 
 void TOverviewPage::StartReading() {
-    auto result = std::make_shared<LoadedOverview>();
-    QThread* thread =
-        QThread::create([result, input = input_]() mutable { *result = LoadOverview(input); });
+    // Two threads: the events table, by far the largest, does not hold up the rest.
     QPointer<TOverviewPage> page(this);
-    connect(thread, &QThread::finished, this, [page, result]() {
-        if (page) page->ShowLoaded(result);
+    auto overview = std::make_shared<LoadedOverview>();
+    QThread* summaries =
+        QThread::create([overview, input = input_]() { *overview = LoadOverview(input); });
+    connect(summaries, &QThread::finished, this, [page, overview]() {
+        if (page) page->ShowLoaded(overview);
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    auto events = std::make_shared<TextTable>();
+    QThread* eventRows =
+        QThread::create([events, input = input_]() { *events = LoadOverviewEvents(input); });
+    connect(eventRows, &QThread::finished, this, [page, events]() {
+        if (page) page->ShowEvents(events);
+    });
+    for (QThread* thread : {summaries, eventRows}) {
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
+    }
+}
+
+void TOverviewPage::ShowMissingFiles(bool missing) {
+    missingFiles_ = missingFiles_ || missing;
+    if (missingFiles_) {
+        Notice->setText(QStringLiteral("Overview files (\"Overview_*.txt\") not found in \"%1\"!")
+                            .arg(input_.outputDirectory));
+    } else if (isLoaded() && eventsLoaded_) {
+        Notice->clear();
+    }
+}
+
+void TOverviewPage::ShowEvents(std::shared_ptr<const TextTable> events) {
+    eventsLoaded_ = true;
+    ShowMissingFiles(!events->found);
+    ShowTable(EventsGrid, events);
+    emit eventsShown();
 }
 
 void TOverviewPage::ShowLoaded(std::shared_ptr<LoadedOverview> overview) {
     loaded_ = std::move(overview);
     const LoadedOverview& data = *loaded_;
-    if (!data.tables.movingWindows.found || !data.tables.eventSummary.found ||
-        !data.tables.events.found) {
-        Notice->setText(QStringLiteral("Overview files (\"Overview_*.txt\") not found in \"%1\"!")
-                            .arg(input_.outputDirectory));
-    } else {
-        Notice->clear();
-    }
+    ShowMissingFiles(!data.tables.movingWindows.found || !data.tables.eventSummary.found);
     ShowTable(EventsPerFileGrid, data.eventsPerFile);
-    ShowTable(EventsGrid, data.events);
     ShowTable(SummaryGrid, data.eventSummary);
     ShowTable(WindowsGrid, data.movingWindows);
 

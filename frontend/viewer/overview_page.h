@@ -32,28 +32,34 @@ struct OverviewPageInput {
 OverviewPageInput OverviewInputOf(const EditedSettings& settings);
 
 /// The overview tables with everything the page derives from them, prepared off the user
-/// interface thread.
+/// interface thread; the events table comes separately.
 struct LoadedOverview {
     OverviewTables tables;
-    std::shared_ptr<const TextTable> eventsPerFile, events, eventSummary, movingWindows;
+    std::shared_ptr<const TextTable> eventsPerFile, eventSummary, movingWindows;
     std::vector<ProfileWindow> windows;
     QStringList statistics;
 };
 
-/// Reads the overview tables of `input` and prepares the page's tables and profile.
+/// Reads the event summary and moving window overview tables of `input` and prepares the
+/// page's tables and profile.
 LoadedOverview LoadOverview(const OverviewPageInput& input);
 
+/// Reads the overview events table of `input`.
+TextTable LoadOverviewEvents(const OverviewPageInput& input);
+
 /// The "All files" page of the result viewer: the window profile, the events per file and the
-/// three overview tables in sortable grids under one filter row. The tables are read on a
-/// thread of their own; the page fills itself when they arrive.
+/// three overview tables in sortable grids under one filter row. The tables are read on
+/// threads of their own; the page fills itself when they arrive, the large events table last.
 class TOverviewPage : public QWidget {
     Q_OBJECT
 
   public:
     explicit TOverviewPage(OverviewPageInput input, QWidget* parent = nullptr);
 
-    /// True once the tables have been read and shown.
+    /// True once the profile, the events per file and the summaries have been read and shown.
     bool isLoaded() const { return loaded_ != nullptr; }
+    /// True once the events table has been read and shown as well.
+    bool eventsLoaded() const { return eventsLoaded_; }
     /// Draws the window profile afresh with the current choices.
     void redrawProfile();
 
@@ -72,17 +78,23 @@ class TOverviewPage : public QWidget {
     QLabel* Notice = nullptr;
 
   signals:
-    /// The tables have been read and shown.
+    /// The profile, the events per file and the summaries have been read and shown.
     void loaded();
+    /// The events table has been read and shown.
+    void eventsShown();
 
   private:
     QWidget* BuildProfileTab();
     void StartReading();
     void ShowLoaded(std::shared_ptr<LoadedOverview> overview);
+    void ShowEvents(std::shared_ptr<const TextTable> events);
+    void ShowMissingFiles(bool missing);
     void ApplyFilter();
 
     OverviewPageInput input_;
     std::shared_ptr<LoadedOverview> loaded_;
+    bool eventsLoaded_ = false;
+    bool missingFiles_ = false;
 };
 
 }  // namespace kivo::gui

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <cstring>
 
 #include "common/file_naming.h"
 #include "frontend/viewer/scientific_text.h"
@@ -116,20 +117,31 @@ TextTable ReadTextTable(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return table;
     const QByteArray bytes = file.readAll();
     table.found = true;
+    table.rows.reserve(static_cast<std::size_t>(bytes.count('\n')));
+    const char* const data = bytes.constData();
     qsizetype start = 0;
     bool first = true;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         if (end < 0) end = bytes.size();
         qsizetype stop = end;
-        if (stop > start && bytes.at(stop - 1) == '\r') --stop;
-        const QString line = QString::fromLatin1(bytes.constData() + start, stop - start);
+        if (stop > start && data[stop - 1] == '\r') --stop;
+        // Cells straight from the bytes: a line of a large table costs no string of its own.
+        QStringList cells;
+        for (qsizetype cell = start;;) {
+            const char* tab = static_cast<const char*>(std::memchr(data + cell, '\t', stop - cell));
+            const qsizetype cellEnd = tab != nullptr ? tab - data : stop;
+            cells.append(QString::fromLatin1(data + cell, cellEnd - cell));
+            if (tab == nullptr) break;
+            cell = cellEnd + 1;
+        }
+        const bool empty = stop == start;
         start = end + 1;
         if (first) {
-            table.titles = line.split(QLatin1Char('\t'));
+            table.titles = std::move(cells);
             first = false;
-        } else if (!line.isEmpty()) {
-            table.rows.push_back(line.split(QLatin1Char('\t')));
+        } else if (!empty) {
+            table.rows.push_back(std::move(cells));
         }
     }
     return table;
@@ -192,11 +204,12 @@ void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles) {
                      tables.runs.size(), matchesKnown);
 }
 
-OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles) {
+OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles,
+                                  bool withEvents) {
     const QDir directory(outputDirectory);
     const QStringList names = OverviewFileNames();
     OverviewTables tables;
-    tables.events = ReadTextTable(directory.filePath(names[0]));
+    if (withEvents) tables.events = ReadTextTable(directory.filePath(names[0]));
     tables.eventSummary = ReadTextTable(directory.filePath(names[1]));
     tables.movingWindows = ReadTextTable(directory.filePath(names[2]));
     JoinOverviewRows(tables, inputFiles);

@@ -59,7 +59,9 @@ QString ThresholdKey(double threshold);
 /// then go to the next file with the same prefix.
 void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles);
 
-/// Reads the three overview tables from `outputDirectory` and joins them to `inputFiles`.
-OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles);
+/// Reads the overview tables from `outputDirectory` and joins them to `inputFiles`; without
+/// `withEvents` the events table, by far the largest, is left out.
+OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles,
+                                  bool withEvents = true);
 
 }  // namespace kivo::gui

@@ -14,6 +14,7 @@ namespace {
 constexpr int kDragThreshold = 3;
 // Room left and right of the first and last window on the logarithmic axis (a factor).
 constexpr double kWindowMargin = 1.25;
+constexpr std::size_t kManyLines = 12;
 
 const QColor kLineColours[] = {QColor(31, 119, 180),  QColor(255, 127, 14),  QColor(44, 160, 44),
                                QColor(214, 39, 40),   QColor(148, 103, 189), QColor(140, 86, 75),
@@ -147,8 +148,11 @@ void TWindowProfileChart::showProfile(const ProfileView& view) {
         above->data()->set(points, false);
         if (points.isEmpty()) legend->removeItem(legend->itemCount() - 1);
     }
-    // Many files: the legend would hide the lines, so it steps aside for the tool tips.
-    legend->setVisible(view.lines.size() <= 12);
+    // Many files: the legend would hide the lines, so it steps aside for the tool tips, and
+    // lines and markers are drawn without antialiasing to keep the redraw quick.
+    const bool many = view.lines.size() > kManyLines;
+    legend->setVisible(!many);
+    setNotAntialiasedElements(many ? QCP::aePlottables | QCP::aeScatters : QCP::aeNone);
     resetView();
 }
 

@@ -24,11 +24,18 @@ OverviewPageInput FixtureInput(const QString& directory) {
     return {directory, kInputs, {0.1, 1.0, 5.0}, QStringLiteral("µg/L")};
 }
 
+/// Waits until the page has shown all its tables.
+void WaitUntilLoaded(TOverviewPage& page) {
+    QSignalSpy loaded(&page, &TOverviewPage::loaded);
+    QSignalSpy events(&page, &TOverviewPage::eventsShown);
+    if (!page.isLoaded()) QVERIFY(loaded.wait(5000));
+    if (!page.eventsLoaded()) QVERIFY(events.wait(5000));
+}
+
 /// The page once its tables have arrived.
 std::unique_ptr<TOverviewPage> LoadedPage(const QString& directory) {
     auto page = std::make_unique<TOverviewPage>(FixtureInput(directory));
-    QSignalSpy loaded(page.get(), &TOverviewPage::loaded);
-    if (!page->isLoaded()) loaded.wait(5000);
+    WaitUntilLoaded(*page);
     return page;
 }
 
@@ -60,8 +67,8 @@ class OverviewPageTest : public QObject {
         WriteOverviewFixture(dir.path());
         TOverviewPage page(FixtureInput(dir.path()));
         QVERIFY(!page.isLoaded());  // the constructor does not wait for the files
-        QSignalSpy loaded(&page, &TOverviewPage::loaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!page.eventsLoaded());
+        WaitUntilLoaded(page);
         QVERIFY(page.Notice->text().isEmpty());
         QCOMPARE(page.EventsPerFileGrid->model()->rowCount(), 9);
         QCOMPARE(page.EventsGrid->model()->rowCount(), 5);
