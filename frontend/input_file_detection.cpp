@@ -70,6 +70,38 @@ std::size_t CountTokens(std::string_view text) {
     return count;
 }
 
+std::string_view NextToken(std::string_view& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    text.remove_prefix(first);
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view token = text.substr(0, end);
+    text.remove_prefix(end);
+    return token;
+}
+
+/// True for a token that begins like a number: a digit, or a sign or point before one.
+bool StartsAsNumber(std::string_view token) {
+    const std::size_t first = token.find_first_not_of("+-.");
+    return first != std::string_view::npos && first <= 2 && token[first] >= '0' &&
+           token[first] <= '9';
+}
+
+/// The substance of a 4.4.3 variable token: what follows "ConLiqWatLayCur_" or
+/// "ConLiqWatLay_"; empty for any other variable.
+std::string_view Substance443Of(std::string_view variable) {
+    for (const std::string_view column : {kColumnName443, kColumnName553}) {
+        if (variable.size() > column.size() + 1 && variable.substr(0, column.size()) == column &&
+            variable[column.size()] == '_') {
+            return variable.substr(column.size() + 1);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 InputFormat DetectInputFormat(const std::string& path) {
@@ -126,6 +158,30 @@ std::vector<std::string> ReadSubstanceNames(const std::string& path, std::string
         }
         inBlock = true;
         AppendNewName(SubstanceNameOf(line), names);
+    }
+    return names;
+}
+
+std::vector<std::string> ReadSubstanceNames443(const std::string& path) {
+    std::vector<std::string> names;
+    TextLineReader reader;
+    if (!reader.Open(path)) return names;
+    std::string_view line;
+    std::string firstTime;
+    // The lines of the first output time name every substance; the file may be very long, so
+    // reading ends at the next time. Header lines start with no time and are passed over.
+    while (reader.NextLine(line)) {
+        if (IsPassedOver(line)) continue;
+        std::string_view rest = line;
+        const std::string_view time = NextToken(rest);
+        if (!StartsAsNumber(time)) continue;
+        if (firstTime.empty()) {
+            firstTime = time;
+        } else if (time != firstTime) {
+            break;
+        }
+        NextToken(rest);  // date
+        AppendNewName(Substance443Of(NextToken(rest)), names);
     }
     return names;
 }

@@ -38,6 +38,11 @@ int DefaultCwaSegment(std::string_view path);
 /// when the file cannot be read or no line contains the name.
 std::vector<std::string> ReadSubstanceNames(const std::string& path, std::string_view columnName);
 
+/// The substance names of a TOXSWA 4.4.3 .out file: from the lines of the first output time
+/// whose variable (third token) is "ConLiqWatLayCur_" or "ConLiqWatLay_" and the name, in
+/// order and without repeats; empty when the file cannot be read or has no such line.
+std::vector<std::string> ReadSubstanceNames443(const std::string& path);
+
 /// The number of segment values on the first line after the first 11 that contains
 /// `columnName` (its tokens less time, date and name); 0 when there is no such line.
 int CountSegmentColumns(const std::string& path, std::string_view columnName);

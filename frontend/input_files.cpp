@@ -20,8 +20,10 @@
 
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
+#include "frontend/input_format_rules.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
+#include "frontend/output_proposal.h"
 
 namespace kivo::gui {
 namespace {
@@ -33,22 +35,17 @@ struct ModeItem {
     const char* defaultExtension;
     const char* filter;
     bool substanceEnabled;
-    bool hourEnabled;
 };
 
 constexpr ModeItem kModeItems[] = {
-    {"Detect TOXSWA version automatically", true, 3, "*", kFilterDetect, false, false},
-    {"Analyse TOXSWA 5.5.3 *.out files", false, 3, "out", kFilterOut, true, false},
-    {"Analyse TOXSWA 4.4.3 *.out files", false, 2, "out", kFilterOut, true, true},
-    {"Analyse TOXSWA *.cwa files", false, 0, "cwa", kFilterCwa, false, false},
-    {"Analyse user defined files/KIVO concentration files", false, 1, "con", kFilterCon, false,
-     false},
+    {"Detect TOXSWA version automatically", true, 3, "*", kFilterDetect, false},
+    {"Analyse TOXSWA 5.5.3 *.out files", false, 3, "out", kFilterOut, true},
+    {"Analyse TOXSWA 4.4.3 *.out files", false, 2, "out", kFilterOut, true},
+    {"Analyse TOXSWA *.cwa files", false, 0, "cwa", kFilterCwa, false},
+    {"Analyse user defined files/KIVO concentration files", false, 1, "con", kFilterCon, false},
 };
 
 const char* const kWrongExtensionMessage = "Only *.out, *.cwa and *.con files can be loaded!";
-const char* const kDetectionFailedMessage =
-    "Error during format detection. Maybe not all files are of the same type. File list was "
-    "cleared. Please select correct TOXSWA or user-defined files.";
 const char* const kClearQuestion = "Clear TOXSWA input file list?";
 
 /// Shows the busy cursor while a file is read.
@@ -122,7 +119,7 @@ void TInputFileGroup::ComboBox_ModeSelectChange() {
     form_.addFileFilter_ = QString::fromLatin1(item.filter);
     form_.SetInputGridColumnCount(item.dataSource == 1 ? 1 : 2);
     form_.ComboBox_Substance->setEnabled(item.substanceEnabled);
-    form_.RadioGroup_Hour->setEnabled(item.hourEnabled);
+    form_.RadioGroup_Hour->setEnabled(TimeOptionApplies(item.dataSource));
     if (item.dataSource == 2 || item.dataSource == 3) {
         form_.HourButtons->button(settings.hourIndex == 1 ? 1 : 0)->setChecked(true);
     }
@@ -132,33 +129,30 @@ void TInputFileGroup::ComboBox_ModeSelectChange() {
 }
 
 void TInputFileGroup::ApplyInputFormat(InputFormat format) {
-    int source = 0;
-    switch (format) {
-        case InputFormat::Toxswa553Out:
-            source = 3;
-            break;
-        case InputFormat::Toxswa443Out:
-            source = 2;
-            break;
-        case InputFormat::ToxswaCwa:
-            source = 0;
-            break;
-        case InputFormat::Concentration:
-            source = 1;
-            break;
-        case InputFormat::NotRecognised:
-            return;
-    }
+    const int source = DataSourceOfFormat(format);
+    if (source < 0) return;
     form_.settings_.dataSource = source;
     const bool outFile = source == 2 || source == 3;
     form_.SetInputGridColumnCount(source == 1 ? 1 : 2);
+    ShowListFormat(source);
     form_.ComboBox_Substance->setEnabled(outFile);
-    form_.RadioGroup_Hour->setEnabled(source == 2);
+    form_.RadioGroup_Hour->setEnabled(TimeOptionApplies(source));
     if (outFile) {
         form_.HourButtons->button(form_.settings_.hourIndex == 1 ? 1 : 0)->setChecked(true);
     }
     // The file name column leaves room for the segments of .out files.
     form_.FormResize();
+}
+
+void TInputFileGroup::ShowListFormat(int dataSource) {
+    const QString name = DataSourceFormatName(dataSource);
+    form_.InputFileGrid->setCellText(
+        0, 0,
+        name.isEmpty() ? QStringLiteral("Filename") : QStringLiteral("Filename (%1)").arg(name));
+}
+
+void TInputFileGroup::ForgetOutputProposal() {
+    outputProposal_.clear();
 }
 
 QString TInputFileGroup::DialogStartDirectory() const {
@@ -190,19 +184,22 @@ void TInputFileGroup::AddFiles(const QStringList& chosen) {
         }
     }
     if (form_.settings_.detectFormat && !accepted.isEmpty()) {
-        // Rejected files take no part, so that one wrongly named file neither empties the
-        // list nor keeps the others out.
-        const InputFormat format = DetectCommonFormat(ListedPaths() + accepted);
-        if (format == InputFormat::NotRecognised) {
-            // The list is emptied before the message that says so.
-            ClearGridCells(*form_.InputFileGrid);
-            form_.MarkUnsaved();
-            ShowPlain(&form_, kDetectionFailedMessage);
-            return;
+        // A file that does not fit is rejected alone: the list the user built stays.
+        FittingFiles files;
+        {
+            BusyCursor busy;
+            files = SelectFittingFiles(ListedPaths(), accepted, [](const QString& path) {
+                return DetectInputFormat(NativePath(path));
+            });
         }
-        ApplyInputFormat(format);
+        if (!files.rejected.isEmpty()) {
+            ShowMessage(&form_, MessageKind::Plain, RejectedFilesMessage(files));
+        }
+        if (files.fitting.isEmpty()) return;
+        ApplyInputFormat(files.format);
+        accepted = files.fitting;
     }
-    AddSelectedFiles(chosen, accepted);
+    AddSelectedFiles(accepted);
     form_.MarkUnsaved();
 }
 
@@ -218,16 +215,7 @@ QStringList TInputFileGroup::ListedPaths() const {
     return paths;
 }
 
-InputFormat TInputFileGroup::DetectCommonFormat(const QStringList& paths) const {
-    BusyCursor busy;
-    const InputFormat first = DetectInputFormat(NativePath(paths.first()));
-    for (qsizetype i = 1; i < paths.size() && first != InputFormat::NotRecognised; ++i) {
-        if (DetectInputFormat(NativePath(paths[i])) != first) return InputFormat::NotRecognised;
-    }
-    return first;
-}
-
-void TInputFileGroup::AddSelectedFiles(const QStringList& chosen, const QStringList& accepted) {
+void TInputFileGroup::AddSelectedFiles(const QStringList& accepted) {
     for (const QString& path : accepted) {
         switch (form_.settings_.dataSource) {
             case 0:
@@ -246,9 +234,16 @@ void TInputFileGroup::AddSelectedFiles(const QStringList& chosen, const QStringL
                 break;
         }
     }
-    if (chosen.isEmpty()) return;
-    form_.settings_.outputDirectory = QDir::toNativeSeparators(QFileInfo(chosen.first()).path());
-    form_.OutputDirEdit->setText(form_.settings_.outputDirectory);
+    ProposeOutputDirectory();
+}
+
+void TInputFileGroup::ProposeOutputDirectory() {
+    if (!MayProposeOutputDirectory(form_.OutputDirEdit->text(), outputProposal_)) return;
+    const QString proposal = ProposedOutputDirectory(ListedPaths());
+    if (proposal.isEmpty()) return;
+    outputProposal_ = proposal;
+    form_.settings_.outputDirectory = proposal;
+    form_.OutputDirEdit->setText(proposal);
 }
 
 int TInputFileGroup::AddEntry(const QString& path, const QString& segment) {
@@ -286,8 +281,12 @@ int TInputFileGroup::ReadSubstanceNames(const QString& columnName) {
     QStringList& names = form_.substanceNames_;
     names.clear();
     const QString firstFile = form_.InputFileGrid->cellText(1, 0);
-    for (const std::string& name :
-         kivo::gui::ReadSubstanceNames(NativePath(firstFile), columnName.toStdString())) {
+    // 4.4.3 files interleave the current and averaged concentrations of each substance.
+    const std::vector<std::string> read =
+        columnName == QString::fromLatin1(kColumnName443)
+            ? ReadSubstanceNames443(NativePath(firstFile))
+            : kivo::gui::ReadSubstanceNames(NativePath(firstFile), columnName.toStdString());
+    for (const std::string& name : read) {
         names << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     }
     return static_cast<int>(names.size());
@@ -315,6 +314,7 @@ void TInputFileGroup::ClearToxswaFilesButtonClick() {
     if (AskConfirmation(&form_, QString::fromLatin1(kClearQuestion), MessageButtons::YesNo) ==
         MessageAnswer::Yes) {
         ClearGridCells(*form_.InputFileGrid);
+        if (form_.settings_.detectFormat) ShowListFormat(-1);
     }
     form_.MarkUnsaved();
 }

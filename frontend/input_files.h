@@ -46,9 +46,17 @@ class TInputFileGroup : public QObject {
     void AddFiles(const QStringList& chosen);
     /// Sets the data source and the controls that go with a recognised format.
     void ApplyInputFormat(InputFormat format);
-    /// Puts the files into the list for the current data source and proposes the folder of
-    /// the first chosen file as output directory.
-    void AddSelectedFiles(const QStringList& chosen, const QStringList& accepted);
+    /// Puts the files into the list for the current data source, then proposes an output
+    /// directory by the proposal rule.
+    void AddSelectedFiles(const QStringList& accepted);
+    /// Shows the folder of the first listed file as output directory while the field is blank
+    /// or still shows the last proposal.
+    void ProposeOutputDirectory();
+    /// Counts no earlier proposal any more: after New and Open the field's folder is the user's.
+    void ForgetOutputProposal();
+    /// Names the format the list is read as in its heading; a code without format shows
+    /// "Filename" alone.
+    void ShowListFormat(int dataSource);
     /// Refills the window's substance names from the list's first file; returns their count.
     int ReadSubstanceNames(const QString& columnName);
 
@@ -58,7 +66,6 @@ class TInputFileGroup : public QObject {
   private:
     /// The listed paths the chosen files are recognised against.
     QStringList ListedPaths() const;
-    InputFormat DetectCommonFormat(const QStringList& paths) const;
     /// Puts a file into the first free row, growing the list when none is free; its row.
     int AddEntry(const QString& path, const QString& segment);
     void AddOutFile(const QString& path, int version, const QString& columnName);
@@ -68,6 +75,7 @@ class TInputFileGroup : public QObject {
 
     TMainForm& form_;
     QString lastAddedFile_;
+    QString outputProposal_;
 };
 
 }  // namespace kivo::gui

@@ -29,12 +29,16 @@
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/input_files.h"
+#include "frontend/input_format_rules.h"
 #include "frontend/message_boxes.h"
 #include "frontend/notice_listener.h"
 #include "frontend/number_display.h"
+#include "frontend/result_files.h"
 #include "frontend/settings_files.h"
+#include "frontend/threshold_cells.h"
 #include "frontend/viewer/about_box.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/viewer/result_windows.h"
 
 namespace kivo::gui {
 namespace {
@@ -142,6 +146,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     connect(noticeListener_, &TNoticeListener::NoticeReceived, this, &TMainForm::RunFinished,
             Qt::QueuedConnection);
     ConnectHandlers();
+    thresholdCheck_ = new TThresholdCellCheck(*ThresholdsGrid, this);
     inputFileGroup_ = new TInputFileGroup(*this);
     FormCreate();
 }
@@ -165,7 +170,7 @@ void TMainForm::BuildActions() {
         if (parts.size() > 1) action->setStatusTip(parts[1]);
         return action;
     };
-    FileNew = makeAction("FileNew", QStringLiteral("&New"), {},
+    FileNew = makeAction("FileNew", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N),
                          QStringLiteral("New|Resets all settings to default"), QStyle::SP_FileIcon);
     FileOpen =
         makeAction("FileOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O),
@@ -173,7 +178,8 @@ void TMainForm::BuildActions() {
     FileSave =
         makeAction("FileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
                    QStringLiteral("Save As|Saves the active file"), QStyle::SP_DialogSaveButton);
-    FileSaveAs = makeAction("FileSaveAs", QStringLiteral("Save &as..."), {},
+    FileSaveAs = makeAction("FileSaveAs", QStringLiteral("Save &as..."),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                             QStringLiteral("Save As|Saves the active file with a new name"),
                             QStyle::SP_DialogSaveButton);
     FileExit =
@@ -230,7 +236,7 @@ QWidget* TMainForm::BuildLeftColumn() {
     EvaluationPeriodStartLabel = new QLabel(QStringLiteral("&Start [d]:"));
     EvaluationPeriodStartLabel->setBuddy(EvaluationPeriodStartSpin);
     EvaluationPeriodEndSpin = SpinEdit(QStringLiteral("EvaluationPeriodEndSpin"), 0, 999999);
-    EvaluationPeriodEndLabel = new QLabel(QStringLiteral("&End [d]:"));
+    EvaluationPeriodEndLabel = new QLabel(QStringLiteral("E&nd [d]:"));
     EvaluationPeriodEndLabel->setBuddy(EvaluationPeriodEndSpin);
     LOQEdit = LineEdit(QStringLiteral("LOQEdit"));
     LOQEdit->setText(QStringLiteral("0"));
@@ -362,7 +368,7 @@ QWidget* TMainForm::BuildRightArea() {
     filesLayout->addWidget(InputFileGrid, 1);
 
     auto* buttons = new QHBoxLayout;
-    AddToxwaFileButton = new QPushButton(QStringLiteral("&Add file"));
+    AddToxwaFileButton = new QPushButton(QStringLiteral("Add fil&e"));
     AddToxwaFileButton->setObjectName(QStringLiteral("AddToxwaFileButton"));
     DeleteToxwaFileButton = new QPushButton(QStringLiteral("&Delete file"));
     DeleteToxwaFileButton->setObjectName(QStringLiteral("DeleteToxwaFileButton"));
@@ -558,7 +564,7 @@ void TMainForm::ShowInputSide() {
         ComboBox_Substance->addItem(settings_.substanceSelection);
         ComboBox_Substance->setCurrentIndex(0);
         ComboBox_Substance->setEnabled(true);
-        RadioGroup_Hour->setEnabled(true);
+        RadioGroup_Hour->setEnabled(TimeOptionApplies(source));
         HourButtons->button(settings_.hourIndex == 1 ? 1 : 0)->setChecked(true);
     } else {
         addFileDefaultExtension_ = QStringLiteral("con");
@@ -567,6 +573,7 @@ void TMainForm::ShowInputSide() {
         SetInputGridColumnCount(1);
         RadioGroup_Hour->setEnabled(false);
     }
+    if (!settings_.inputFiles.empty()) inputFileGroup_->ShowListFormat(source);
 }
 
 void TMainForm::WriteInputFilesToGrid() {
@@ -663,9 +670,7 @@ bool TMainForm::CollectThresholds() {
         if (TrimBlanksAndControls(text).isEmpty()) continue;
         const std::optional<double> value = ParseLocaleNumber(text);
         if (!value) {
-            ShowMessage(
-                this, MessageKind::ConversionError,
-                QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value"));
+            thresholdCheck_->CheckCell(row);
             return false;
         }
         settings_.thresholdLevels.push_back(*value);
@@ -837,16 +842,21 @@ void TMainForm::AnalysisRunExecute() {
 }
 
 void TMainForm::ViewResultsExecute() {
+    // A stopped or failed run may have written nothing: the viewer shows only what exists.
+    if (ExistingResultTables(settings_).isEmpty()) {
+        ShowInformation(this, QStringLiteral("The output folder '") + settings_.outputDirectory +
+                                  QStringLiteral("' holds no result tables of the listed input "
+                                                 "files."));
+        return;
+    }
     ShowResults();
 }
 
 void TMainForm::ShowResults() {
-    ResultDlg->BuildResultPages();
-    ResultDlg->ShowModal();
+    ResultDlg = ShowRunResults(*this, settings_);
 }
 
 void TMainForm::RunFinished() {
-    if (ResultDlg->isVisible()) return;
     ViewResults->setEnabled(true);
     ShowResults();
 }

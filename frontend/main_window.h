@@ -28,6 +28,7 @@ class TAboutBox;
 class TAGrid;
 class TNoticeListener;
 class TResultDlg;
+class TThresholdCellCheck;
 
 /// The main window: every analysis setting in one screen, the file actions, the input file
 /// list and the actions that run the engine and show the results.
@@ -117,6 +118,7 @@ class TMainForm : public QMainWindow {
     void RememberCommitted(QObject* field, const QString& text);
     bool LeftAsCommitted(const QObject* field, const QString& text);
     void SetTitleForSettingsFile();
+    void ResetWindowState();
 
     EditedSettings settings_;
     QStringList substanceNames_;
@@ -127,6 +129,7 @@ class TMainForm : public QMainWindow {
     QString lastSaveDialogName_;
     TAboutBox* aboutBox_ = nullptr;
     TNoticeListener* noticeListener_ = nullptr;
+    TThresholdCellCheck* thresholdCheck_ = nullptr;
     QPointer<QObject> committedField_;
     QString committedText_;
 

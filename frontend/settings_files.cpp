@@ -7,8 +7,11 @@
 #include <QSaveFile>
 
 #include "frontend/file_dialogs.h"
+#include "frontend/grid.h"
+#include "frontend/input_files.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
+#include "frontend/result_files.h"
 
 namespace kivo::gui {
 namespace {
@@ -103,9 +106,28 @@ void TMainForm::ResetSettings() {
     settings_.thresholdLevels.clear();
     settings_.userPercentile = 95;
     settings_.userWindowSize = 56;
-    settings_.settingsSaved = true;
+    settings_.substanceSelection.clear();
+    settings_.hourIndex = 0;
+    settings_.unitId = 0;
+    settings_.unitName = QStringLiteral("mg/L");
+    settings_.unitFactor = 1.0f;
     setWindowTitle(QStringLiteral("KIVO GUI"));
     ShowSettings();
+    ResetWindowState();
+    settings_.settingsSaved = true;
+}
+
+// What New leaves behind besides the record: no results of the old settings, no old file name
+// for Save, no earlier output folder proposal, the cursors at the top.
+void TMainForm::ResetWindowState() {
+    if (ViewResults != nullptr) ViewResults->setEnabled(false);
+    lastSaveDialogName_.clear();
+    if (inputFileGroup_ != nullptr) inputFileGroup_->ForgetOutputProposal();
+    RadioGroup_UnitClick();
+    for (TAGrid* grid : {ThresholdsGrid, InputFileGrid}) {
+        grid->setCurrentCell(grid->fixedRowCount(), grid->fixedColCount());
+        grid->scrollToTop();
+    }
 }
 
 bool TMainForm::LoadSettingsFile() {
@@ -208,6 +230,8 @@ void TMainForm::OpenSettingsFile(const QString& path) {
     settings_.settingsFile = path;
     LoadSettingsFile();
     ShowSettings();
+    inputFileGroup_->ForgetOutputProposal();
+    ViewResults->setEnabled(HasResultTables(settings_));
     settings_.settingsSaved = true;
 }
 

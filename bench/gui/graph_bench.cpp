@@ -72,7 +72,7 @@ double MedianMs(int runs, const std::function<void()>& work) {
 void Measure(const QString& path, int years) {
     int points = 0;
     const double readMs = MedianMs(3, [&]() {
-        points = static_cast<int>(kivo::gui::ReadGraphSeries(path, {1e-4, 1e-3}).points.size());
+        points = static_cast<int>(kivo::gui::ReadGraphSeries(path, {1e-4, 1e-3}).samples.size());
     });
     kivo::gui::EditedSettings settings;
     settings.dataSource = 1;
@@ -83,7 +83,7 @@ void Measure(const QString& path, int years) {
     page.resize(1600, 900 + 33);
     QElapsedTimer build;
     build.start();
-    kivo::gui::BuildGraphPage(&page, settings, 0, QString());
+    kivo::gui::BuildGraphPage(&page, settings, 0, QString(), kivo::gui::SeriesReading::Now);
     const double buildMs = build.nsecsElapsed() / 1e6;
     page.show();
     QApplication::processEvents();

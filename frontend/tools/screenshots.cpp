@@ -123,7 +123,7 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
     tabs.addTab(events, QStringLiteral("         Events          "));
     auto* graph = new QWidget;
     tabs.addTab(graph, QStringLiteral("      Graphical output      "));
-    if (!BuildGraphPage(graph, settings, 0, base)) return false;
+    if (!BuildGraphPage(graph, settings, 0, base, SeriesReading::Now)) return false;
     graph->findChild<QComboBox*>(QStringLiteral("ShadeLevelSelector"))->setCurrentIndex(1);
     graph->findChild<QCheckBox*>(QStringLiteral("ShadeEventsCheck"))->setChecked(true);
     auto* distributions = new QWidget;
@@ -181,6 +181,7 @@ bool SaveExampleRun(const QDir& directory) {
     if (!WaitFor([&] { return console->Finished(); })) return false;
     bool saved = SaveWidget(*console, directory, QStringLiteral("console_window.png"));
     // The "All files" page comes first; the pictures show the first input file's tables.
+    mainForm.ResultDlg->Pages->setCurrentIndex(1);
     auto* pages = mainForm.ResultDlg->Pages->widget(1)->findChild<QTabWidget*>();
     const char* names[] = {"result_events.png", "result_event_summary.png",
                            "result_moving_windows.png"};

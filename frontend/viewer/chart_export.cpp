@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include "frontend/edited_settings.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/message_boxes.h"
 
@@ -44,14 +45,25 @@ bool SavePdf(QCustomPlot& chart, const QString& path) {
     return PaintVector(chart, writer);
 }
 
-/// Asks for a file name through the front end's save dialog and saves the picture there.
-void SaveThroughDialog(QCustomPlot& chart, const QString& defaultSuffix, const QString& filter) {
+/// Asks for a file name through the front end's save dialog (proposing the chart's own name)
+/// and saves the picture there with its title; an existing file is replaced only on Yes.
+void SaveThroughDialog(QCustomPlot& chart, const QString& defaultSuffix, const QString& filter,
+                       const ChartExportInfo& info) {
+    const QString proposed = info.proposedBase.isEmpty()
+                                 ? QString()
+                                 : info.proposedBase + QLatin1Char('.') + defaultSuffix;
     const QStringList chosen = ShowFileDialog(&chart, FileDialogKind::SaveFile,
-                                              {QString(), defaultSuffix, filter, QString()});
+                                              {QString(), defaultSuffix, filter, proposed});
     if (chosen.isEmpty()) return;
-    if (!SaveChartPicture(chart, chosen.first())) {
-        ShowError(&chart, QStringLiteral("File \"%1\" could not be written!").arg(chosen.first()));
+    const QString path = chosen.first();
+    if (QFileInfo::exists(path) &&
+        AskConfirmation(&chart, QStringLiteral("File \"%1\" exists. Overwrite?").arg(path),
+                        MessageButtons::YesNo) != MessageAnswer::Yes) {
+        return;
     }
+    bool saved = false;
+    WithExportTitle(chart, info.title, [&]() { saved = SaveChartPicture(chart, path); });
+    if (!saved) ShowError(&chart, QStringLiteral("File \"%1\" could not be written!").arg(path));
 }
 
 }  // namespace
@@ -68,20 +80,58 @@ void CopyChartImage(QCustomPlot& chart) {
     QGuiApplication::clipboard()->setImage(chart.toPixmap(chart.width(), chart.height()).toImage());
 }
 
-QMenu* CreateChartMenu(QCustomPlot& chart) {
+ChartExportInfo ChartExportOf(const EditedSettings& settings, int entry,
+                              const QString& resultFileBase, const QString& nameTail) {
+    const EditedInputFile& input = settings.inputFiles.at(static_cast<std::size_t>(entry));
+    QStringList parts{FileNameWithoutDirectory(input.fileName)};
+    if (input.segment >= 0 && settings.dataSource != 1) {
+        parts << QStringLiteral("segment %1").arg(input.segment);
+    }
+    if (!settings.substanceSelection.trimmed().isEmpty()) {
+        parts << settings.substanceSelection.trimmed();
+    }
+    if (!settings.unitName.isEmpty()) parts << settings.unitName;
+    return {resultFileBase + nameTail, parts.join(QStringLiteral(", "))};
+}
+
+void WithExportTitle(QCustomPlot& chart, const QString& title, const std::function<void()>& paint) {
+    if (title.isEmpty()) {
+        paint();
+        return;
+    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    auto* element = new QCPTextElement(&chart, title, font);
+    element->setTextColor(Qt::black);
+    QCPLayoutGrid* layout = chart.plotLayout();
+    layout->insertRow(0);
+    layout->addElement(0, 0, element);
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    paint();
+    layout->remove(element);
+    layout->simplify();
+    chart.replot(QCustomPlot::rpQueuedReplot);
+}
+
+QMenu* CreateChartMenu(QCustomPlot& chart, std::function<ChartExportInfo()> info) {
+    if (!info) info = []() { return ChartExportInfo(); };
     auto* menu = new QMenu(&chart);
-    menu->addAction(QStringLiteral("Copy image to clipboard"), &chart,
-                    [&chart]() { CopyChartImage(chart); });
+    menu->addAction(QStringLiteral("Copy image to clipboard"), &chart, [&chart, info]() {
+        WithExportTitle(chart, info().title, [&chart]() { CopyChartImage(chart); });
+    });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Save image as..."), &chart, [&chart]() {
+    menu->addAction(QStringLiteral("Save image as..."), &chart, [&chart, info]() {
         SaveThroughDialog(chart, QStringLiteral("png"),
                           QStringLiteral("PNG images (*.png)|*.png|Bitmap files (*.bmp)|*.bmp|"
-                                         "All files (*.*)|*.*"));
+                                         "All files (*.*)|*.*"),
+                          info());
     });
-    menu->addAction(QStringLiteral("Save vector graphic as..."), &chart, [&chart]() {
+    menu->addAction(QStringLiteral("Save vector graphic as..."), &chart, [&chart, info]() {
         SaveThroughDialog(chart, QStringLiteral("svg"),
                           QStringLiteral("SVG drawings (*.svg)|*.svg|PDF documents (*.pdf)|*.pdf|"
-                                         "All files (*.*)|*.*"));
+                                         "All files (*.*)|*.*"),
+                          info());
     });
     return menu;
 }

@@ -50,7 +50,8 @@ void SetUpAxis(QCPAxis* axis) {
     axis->setLabelColor(Qt::black);
 }
 
-QCustomPlot* CreateHistogramChart(QWidget* parent, TMyHistogramTab& tab) {
+QCustomPlot* CreateHistogramChart(QWidget* parent, TMyHistogramTab& tab,
+                                  const ChartExportInfo& exportInfo) {
     auto* chart = new QCustomPlot(parent);
     chart->setLocale(QLocale());
     chart->setBackground(Qt::white);
@@ -82,7 +83,20 @@ QCustomPlot* CreateHistogramChart(QWidget* parent, TMyHistogramTab& tab) {
     tab.series->setBrush(QBrush(Qt::black, Qt::FDiagPattern));
     tab.series->setWidthType(QCPBars::wtPlotCoords);
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
-    QMenu* menu = CreateChartMenu(*chart);
+    QMenu* menu = CreateChartMenu(*chart, [&tab, exportInfo]() {
+        static const char* const kNameParts[] = {"duration", "interval", "extrema",
+                                                 "AUC",      "TWAC",     "TWAC-background"};
+        const int parameter = std::clamp(tab.parameterSelector->currentIndex(), 0, 5);
+        ChartExportInfo info = exportInfo;
+        if (!info.proposedBase.isEmpty()) {
+            info.proposedBase +=
+                QStringLiteral("_distribution_") + QString::fromLatin1(kNameParts[parameter]);
+        }
+        if (!info.title.isEmpty() && tab.thresholdSelector->count() > 0) {
+            info.title += QStringLiteral(", threshold ") + tab.thresholdSelector->currentText();
+        }
+        return info;
+    });
     QObject::connect(chart, &QWidget::customContextMenuRequested, menu,
                      [chart, menu](const QPoint& at) { menu->popup(chart->mapToGlobal(at)); });
     return chart;
@@ -171,7 +185,7 @@ QSharedPointer<QCPAxisTicker> ParameterTicker(int parameter) {
 }  // namespace
 
 void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& settings,
-                            THistogramTabs& tabs) {
+                            THistogramTabs& tabs, const ChartExportInfo& exportInfo) {
     auto tab = std::make_unique<TMyHistogramTab>();
     tab->eventsGrid = eventsGrid;
     tab->unitName = settings.unitName;
@@ -198,7 +212,8 @@ void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSetti
     body->setSpacing(0);
     layout->addLayout(body, 1);
     QWidget* chartWidget = nullptr;
-    QWidget* chartPanel = BorderedPanel(page, chartWidget, CreateHistogramChart(page, *tab));
+    QWidget* chartPanel =
+        BorderedPanel(page, chartWidget, CreateHistogramChart(page, *tab, exportInfo));
     tab->chart = static_cast<QCustomPlot*>(chartWidget);
     auto* noData = new QLabel(QStringLiteral("No data found."), chartPanel);
     noData->setObjectName(QStringLiteral("NoDataLabel"));

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/viewer/chart_export.h"
+
 class QComboBox;
 class QCustomPlot;
 class QCPBars;
@@ -34,9 +36,11 @@ struct TMyHistogramTab {
 using THistogramTabs = std::vector<std::unique_ptr<TMyHistogramTab>>;
 
 /// Builds the " Parameter distributions " page into `page` from the events grid of the same
-/// entry, appends its record to `tabs` and shows the first distribution.
+/// entry, appends its record to `tabs` and shows the first distribution. Exported pictures
+/// are proposed as `exportInfo`'s base + "_distribution_<parameter>" and titled with its title
+/// and the threshold.
 void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& settings,
-                            THistogramTabs& tabs);
+                            THistogramTabs& tabs, const ChartExportInfo& exportInfo = {});
 
 /// Recomputes the value list and histogram of the page whose selector `trigger` is (found by
 /// the selector's "tag" property, the record's index in `tabs`).

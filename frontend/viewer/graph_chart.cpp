@@ -19,6 +19,73 @@ const QString kShadingLayer = QStringLiteral("shading");
 
 TGraphChart::TGraphChart(QWidget* parent) : QCustomPlot(parent) {
     addLayer(kShadingLayer, layer(QStringLiteral("grid")), QCustomPlot::limAbove);
+    connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            &TGraphChart::timeRangeChanged);
+}
+
+void TGraphChart::setSamples(std::shared_ptr<const SeriesSamples> samples) {
+    samples_ = std::move(samples);
+    redrawSamples();
+}
+
+void TGraphChart::setView(const QCPRange& x, const QCPRange& y) {
+    settingView_ = true;
+    xAxis->setRange(x);
+    yAxis->setRange(y);
+    settingView_ = false;
+}
+
+std::optional<ValueRange> TGraphChart::visibleValueRange() const {
+    if (!samples_) return std::nullopt;
+    const QCPRange range = xAxis->range();
+    return VisibleValueRange(*samples_, range.lower, range.upper,
+                             yAxis->scaleType() == QCPAxis::stLogarithmic);
+}
+
+void TGraphChart::fitValueAxisToVisibleData() {
+    const std::optional<ValueRange> visible = visibleValueRange();
+    if (!visible) return;
+    if (yAxis->scaleType() == QCPAxis::stLogarithmic) {
+        const double lower = std::max(visible->low, kLogFloor);
+        const double upper = std::max(visible->high, lower);
+        yAxis->setRange(upper > lower ? QCPRange(lower, upper * 1.1)
+                                      : QCPRange(lower / 10.0, lower * 10.0));
+        return;
+    }
+    const double lower = std::min(0.0, visible->low);
+    const double upper = visible->high;
+    if (!(upper > lower)) {
+        yAxis->setRange(lower - 0.5, lower + 0.5);
+        return;
+    }
+    const double room = (upper - lower) * 0.05;
+    yAxis->setRange(lower < 0.0 ? lower - room : 0.0, upper + room);
+}
+
+void TGraphChart::setValueAxisFixed(bool fixed) {
+    valueAxisFixed_ = fixed;
+    if (!fixed) {
+        fitValueAxisToVisibleData();
+        replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+void TGraphChart::timeRangeChanged() {
+    redrawSamples();
+    if (!settingView_ && !valueAxisFixed_) fitValueAxisToVisibleData();
+}
+
+void TGraphChart::redrawSamples() {
+    if (!samples_ || graphCount() == 0) return;
+    const QCPRange range = xAxis->range();
+    // Before the first layout the chart has no width; a full-screen width is drawn then.
+    const int columns = axisRect()->width() > 50 ? axisRect()->width() : 2000;
+    graph(0)->data()->set(ReducedPoints(*samples_, range.lower, range.upper, columns), true);
+}
+
+void TGraphChart::resizeEvent(QResizeEvent* event) {
+    QCustomPlot::resizeEvent(event);
+    redrawSamples();
 }
 
 void TGraphChart::setContextMenu(QMenu* menu) {
@@ -102,7 +169,9 @@ void TGraphChart::mouseMoveEvent(QMouseEvent* event) {
         panned_ = true;
         const double width = std::max(1, axisRect()->width());
         const double shift = dx / width * panRange_.size();
-        xAxis->setRange(panRange_.lower - shift, panRange_.upper - shift);
+        const AxisSpan span =
+            Panned({panRange_.lower, panRange_.upper}, -shift, bounds.xLow, bounds.xHigh);
+        xAxis->setRange(span.min, span.max);
         replot(QCustomPlot::rpQueuedReplot);
         return;
     }

@@ -3,6 +3,8 @@
 #include <qcustomplot.h>
 
 #include <QPoint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "frontend/viewer/graph_series.h"
@@ -17,8 +19,11 @@ struct ChartBounds {
 };
 
 /// The concentration chart: rectangle zoom with the left button, horizontal panning with the
-/// right or middle button, the wheel zooms the time axis around the cursor, and a right click
-/// without dragging opens the context menu.
+/// right or middle button (never beyond the data), the wheel zooms the time axis around the
+/// cursor, and a right click without dragging opens the context menu. Graph 0 draws a reduced
+/// copy of the samples (lowest and highest per pixel column of the visible time), redone
+/// after every change of the time axis; the concentration axis then follows the visible data
+/// unless it is fixed.
 class TGraphChart : public QCustomPlot {
     Q_OBJECT
 
@@ -33,6 +38,21 @@ class TGraphChart : public QCustomPlot {
     double serialOffset = 0.0;
     /// Stretches above each threshold, in list order.
     std::vector<std::vector<ExposureSpan>> spans;
+
+    /// Takes the samples graph 0 shows and draws them for the current time axis.
+    void setSamples(std::shared_ptr<const SeriesSamples> samples);
+    /// The samples graph 0 shows (null before they are read).
+    const SeriesSamples* samples() const { return samples_.get(); }
+    /// Sets both axes at once; the concentration axis keeps `y` instead of following the data.
+    void setView(const QCPRange& x, const QCPRange& y);
+    /// The range of the concentrations in the visible time (positive ones on a log axis).
+    std::optional<ValueRange> visibleValueRange() const;
+    /// Scales the concentration axis to the visible data, with a little room above.
+    void fitValueAxisToVisibleData();
+    /// Keeps the concentration axis where it is on zoom and pan (true) or lets it follow the
+    /// visible data (false, the default).
+    void setValueAxisFixed(bool fixed);
+    bool valueAxisFixed() const { return valueAxisFixed_; }
 
     /// The menu a right click opens.
     void setContextMenu(QMenu* menu);
@@ -54,8 +74,15 @@ class TGraphChart : public QCustomPlot {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void timeRangeChanged();
+    void redrawSamples();
+
+    std::shared_ptr<const SeriesSamples> samples_;
+    bool valueAxisFixed_ = false;
+    bool settingView_ = false;
     QMenu* menu_ = nullptr;
     Qt::MouseButton panButton_ = Qt::NoButton;
     QPoint panStart_;

@@ -1,5 +1,6 @@
 #include "frontend/viewer/graph_navigation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::gui {
@@ -26,6 +27,13 @@ AxisSpan ScrolledRight(AxisSpan span, double xHigh) {
     double d = (span.max - span.min) * 0.05;
     if (span.max + d > xHigh) d = xHigh - span.max;
     return {span.min + d, span.max + d};
+}
+
+AxisSpan Panned(AxisSpan span, double shift, double xLow, double xHigh) {
+    if (span.max - span.min >= xHigh - xLow) return span;
+    if (shift < 0.0 && span.min + shift < xLow) shift = std::min(0.0, xLow - span.min);
+    if (shift > 0.0 && span.max + shift > xHigh) shift = std::max(0.0, xHigh - span.max);
+    return {span.min + shift, span.max + shift};
 }
 
 AxisSpan WheelZoomed(AxisSpan span, double at, double notches) {

@@ -21,6 +21,11 @@ AxisSpan ScrolledLeft(AxisSpan span, double xLow);
 /// Scroll right by a twentieth of the span, stopping at the data's last time.
 AxisSpan ScrolledRight(AxisSpan span, double xHigh);
 
+/// Pan by `shift` (positive: later times), stopping where the view meets the data's first
+/// (xLow) or last (xHigh) time, as the scroll buttons do; a view wider than the data does not
+/// move.
+AxisSpan Panned(AxisSpan span, double shift, double xLow, double xHigh);
+
 /// Mouse wheel zoom around the time `at`: each notch shrinks (positive) or widens (negative)
 /// the span by 15 %, keeping `at` at the same place.
 AxisSpan WheelZoomed(AxisSpan span, double at, double notches);

@@ -3,11 +3,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "frontend/edited_settings.h"
 #include "frontend/message_boxes.h"
@@ -100,8 +106,8 @@ void ScrollRightClick(QWidget* page) {
 void ResetClick(QWidget* page) {
     TGraphChart* chart = ChartOfPage(page);
     if (chart == nullptr) return;
-    chart->xAxis->setRange(ShowableRange(chart->bounds.xLow, chart->bounds.xHigh));
-    chart->yAxis->setRange(ShowableRange(chart->resetYLow(), chart->bounds.yHigh));
+    chart->setView(ShowableRange(chart->bounds.xLow, chart->bounds.xHigh),
+                   ShowableRange(chart->resetYLow(), chart->bounds.yHigh));
     chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -174,9 +180,16 @@ void AddViewOptions(QWidget* panel, TGraphChart* chart, const std::vector<double
 
     auto* logScale = new QCheckBox(QStringLiteral("Log scale"), panel);
     logScale->setObjectName(QStringLiteral("LogScaleCheck"));
-    place(logScale, 6, 0);
+    place(logScale, 6, 18);
     QObject::connect(logScale, &QCheckBox::toggled, chart,
                      [chart](bool on) { chart->useLogScale(on); });
+
+    auto* fixedY = new QCheckBox(QStringLiteral("Fixed y-axis"), panel);
+    fixedY->setObjectName(QStringLiteral("FixedValueAxisCheck"));
+    fixedY->setToolTip(QStringLiteral("Keep the concentration axis on zoom and pan"));
+    place(fixedY, 6, 0);
+    QObject::connect(fixedY, &QCheckBox::toggled, chart,
+                     [chart](bool on) { chart->setValueAxisFixed(on); });
 }
 
 void SetUpAxis(QCPAxis* axis, const QString& title) {
@@ -211,6 +224,90 @@ void SetUpChart(TGraphChart& chart, const QString& unitName) {
     }
 }
 
+/// Fills the chart with a series read: the reduced line, the threshold lines, the buttons and
+/// the view options; an information box when the reading stopped at a row that does not read.
+void ShowSeries(TGraphChart& chart, QWidget* panel, GraphSeries series, const QString& seriesFile,
+                const std::vector<double>& thresholds, const ChartExportInfo& exportInfo) {
+    QWidget* page = chart.parentWidget();
+    QCPGraph* concentration = chart.addGraph();
+    concentration->setName(QStringLiteral("Concentration"));
+    concentration->setPen(QPen(Qt::black, 1));
+    concentration->setLineStyle(QCPGraph::lsLine);
+    concentration->setScatterStyle(QCPScatterStyle::ssNone);
+    AddButtons(panel, page);
+
+    ChartBounds& bounds = chart.bounds;
+    const bool hasPoints = series.samples.size() > 0;
+    bounds = {series.xLow, series.xHigh, series.yLow, series.yHigh};
+    for (std::size_t i = 0; i < thresholds.size(); ++i) {
+        const double level = thresholds[i];
+        QCPGraph* line = chart.addGraph();
+        line->setName(QStringLiteral("Threshold: %1").arg(i));
+        line->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DotLine));
+        line->setScatterStyle(QCPScatterStyle::ssNone);
+        line->setData({bounds.xLow, bounds.xHigh}, {level, level}, true);
+        bounds.yLow = hasPoints || i > 0 ? std::min(bounds.yLow, level) : level;
+        bounds.yHigh = hasPoints || i > 0 ? std::max(bounds.yHigh, level) : level;
+    }
+    chart.smallestPositive = series.smallestPositive;
+    chart.serialOffset = series.serialOffset;
+    chart.spans = std::move(series.spans);
+    chart.setView(ShowableRange(bounds.xLow, bounds.xHigh),
+                  ShowableRange(0.0, std::max(0.0, bounds.yHigh)));
+    chart.setSamples(std::make_shared<const SeriesSamples>(std::move(series.samples)));
+    chart.setContextMenu(CreateChartMenu(chart, [exportInfo]() { return exportInfo; }));
+    AddViewOptions(panel, &chart, thresholds, hasPoints);
+    AddWorstWindowSelector(panel, chart, seriesFile);
+    for (QWidget* control : panel->findChildren<QWidget*>()) control->show();
+    chart.replot(QCustomPlot::rpQueuedReplot);
+    if (series.readError) {
+        ShowInformation(page,
+                        QStringLiteral("Error while reading file file \"%1\"!").arg(seriesFile));
+    }
+}
+
+/// What a background reading shares with the page: how far it got, and whether the page
+/// still wants the result.
+struct ReadingState {
+    std::atomic<int> permille{0};
+    std::atomic<bool> wanted{true};
+};
+
+/// Reads the series on a worker thread; meanwhile the panel shows a progress bar and the
+/// chart a busy cursor. A page closed before the end stops the reading.
+void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& seriesFile,
+                            const std::vector<double>& thresholds,
+                            const ChartExportInfo& exportInfo) {
+    auto state = std::make_shared<ReadingState>();
+    auto* progress = new QProgressBar(panel);
+    progress->setObjectName(QStringLiteral("SeriesReadingProgress"));
+    progress->setRange(0, 1000);
+    progress->setFormat(QStringLiteral("Reading %1 ... %p%").arg(QFileInfo(seriesFile).fileName()));
+    progress->setGeometry(8, 6, 360, 21);
+    chart.setCursor(Qt::BusyCursor);
+    auto* poll = new QTimer(progress);
+    QObject::connect(poll, &QTimer::timeout, progress,
+                     [progress, state]() { progress->setValue(state->permille.load()); });
+    poll->start(100);
+    QObject::connect(&chart, &QObject::destroyed, [state]() { state->wanted = false; });
+
+    auto* watcher = new QFutureWatcher<GraphSeries>(&chart);
+    QObject::connect(watcher, &QFutureWatcher<GraphSeries>::finished, &chart,
+                     [&chart, panel, progress, watcher, seriesFile, thresholds, exportInfo]() {
+                         delete progress;
+                         chart.unsetCursor();
+                         ShowSeries(chart, panel, watcher->future().takeResult(), seriesFile,
+                                    thresholds, exportInfo);
+                         watcher->deleteLater();
+                     });
+    watcher->setFuture(QtConcurrent::run([seriesFile, thresholds, state]() {
+        return ReadGraphSeries(seriesFile, thresholds, [&state](double share) {
+            state->permille = static_cast<int>(share * 1000.0);
+            return state->wanted.load();
+        });
+    }));
+}
+
 }  // namespace
 
 QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex,
@@ -221,7 +318,7 @@ QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex,
 }
 
 bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryIndex,
-                    const QString& resultFileBase) {
+                    const QString& resultFileBase, SeriesReading reading) {
     const QString seriesFile = SeriesFileOfEntry(settings, entryIndex, resultFileBase);
     QVBoxLayout* layout = nullptr;
     QWidget* panel = AddTopPanel(page, layout);
@@ -236,41 +333,16 @@ bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryInde
     auto* chart = new TGraphChart(page);
     layout->addWidget(chart, 1);
     SetUpChart(*chart, settings.unitName);
-
-    GraphSeries series = ReadGraphSeries(seriesFile, settings.thresholdLevels);
-    QCPGraph* concentration = chart->addGraph();
-    concentration->setName(QStringLiteral("Concentration"));
-    concentration->setPen(QPen(Qt::black, 1));
-    concentration->setLineStyle(QCPGraph::lsLine);
-    concentration->setScatterStyle(QCPScatterStyle::ssNone);
-    concentration->data()->set(series.points, true);
-    if (series.readError) {
-        ShowInformation(page,
-                        QStringLiteral("Error while reading file file \"%1\"!").arg(seriesFile));
+    chart->setProperty("userWindowSize", settings.userWindowSize);
+    const std::vector<double> thresholds = settings.thresholdLevels;
+    const ChartExportInfo exportInfo =
+        ChartExportOf(settings, entryIndex, resultFileBase, QStringLiteral("_graph"));
+    if (reading == SeriesReading::Now) {
+        ShowSeries(*chart, panel, ReadGraphSeries(seriesFile, thresholds), seriesFile, thresholds,
+                   exportInfo);
+        return true;
     }
-    AddButtons(panel, page);
-
-    ChartBounds& bounds = chart->bounds;
-    const bool hasPoints = !series.points.isEmpty();
-    bounds = {series.xLow, series.xHigh, series.yLow, series.yHigh};
-    for (std::size_t i = 0; i < settings.thresholdLevels.size(); ++i) {
-        const double level = settings.thresholdLevels[i];
-        QCPGraph* line = chart->addGraph();
-        line->setName(QStringLiteral("Threshold: %1").arg(i));
-        line->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DotLine));
-        line->setScatterStyle(QCPScatterStyle::ssNone);
-        line->setData({bounds.xLow, bounds.xHigh}, {level, level}, true);
-        bounds.yLow = hasPoints || i > 0 ? std::min(bounds.yLow, level) : level;
-        bounds.yHigh = hasPoints || i > 0 ? std::max(bounds.yHigh, level) : level;
-    }
-    chart->smallestPositive = series.smallestPositive;
-    chart->serialOffset = series.serialOffset;
-    chart->spans = std::move(series.spans);
-    chart->xAxis->setRange(ShowableRange(bounds.xLow, bounds.xHigh));
-    chart->yAxis->setRange(ShowableRange(0.0, std::max(0.0, bounds.yHigh)));
-    chart->setContextMenu(CreateChartMenu(*chart));
-    AddViewOptions(panel, chart, settings.thresholdLevels, hasPoints);
-    AddWorstWindowSelector(panel, *chart, settings.userWindowSize);
+    ReadSeriesInBackground(*chart, panel, seriesFile, thresholds, exportInfo);
     return true;
 }
 

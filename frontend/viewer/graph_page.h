@@ -13,9 +13,15 @@ struct EditedSettings;
 QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex,
                           const QString& resultFileBase);
 
+/// When the graph page reads its series.
+enum class SeriesReading {
+    InBackground,  ///< on a worker thread, with a progress bar; the chart fills when done
+    Now            ///< before BuildGraphPage returns
+};
+
 /// Builds the "Graphical output" page of input entry `entryIndex` into `page`; false when the
 /// series file does not exist (the page then shows the notice and no chart).
 bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryIndex,
-                    const QString& resultFileBase);
+                    const QString& resultFileBase, SeriesReading reading);
 
 }  // namespace kivo::gui

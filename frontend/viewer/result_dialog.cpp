@@ -1,6 +1,7 @@
 #include "frontend/viewer/result_dialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -8,10 +9,11 @@
 #include <QVBoxLayout>
 
 #include "common/file_naming.h"
-#include "frontend/edited_settings.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/message_boxes.h"
+#include "frontend/result_files.h"
+#include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/graph_page.h"
 #include "frontend/viewer/overview_page.h"
 #include "frontend/viewer/worst_window_display.h"
@@ -25,6 +27,10 @@ ModalShowHandler modalShowHandler;
 constexpr int kRowHeight = 18;
 constexpr int kDefaultColumnWidth = 110;
 constexpr int kButtonStripHeight = 41;
+/// Graph pages that keep their series; older ones read it again when shown.
+constexpr int kLoadedGraphLimit = 2;
+const char* const kFilledProperty = "filled";
+const char* const kEntryProperty = "entry";
 
 bool IsToxswaSource(int dataSource) {
     return dataSource == 0 || dataSource == 2 || dataSource == 3;
@@ -50,6 +56,12 @@ QWidget* StripPage(QWidget* content) {
     return page;
 }
 
+// Empties a page built into `page` so that it can be built again.
+void EmptyPage(QWidget* page) {
+    for (QObject* child : page->children()) delete child;
+    page->setProperty(kFilledProperty, false);
+}
+
 }  // namespace
 
 QString ResultFileBase(const EditedSettings& settings, int entryIndex) {
@@ -61,14 +73,23 @@ QString ResultFileBase(const EditedSettings& settings, int entryIndex) {
     return base;
 }
 
+QString ResultPageCaption(const EditedSettings& settings, int entryIndex) {
+    const QString base = EntryBase(settings, entryIndex);
+    if (!IsToxswaSource(settings.dataSource)) return base;
+    return base + QStringLiteral(" (segment %1)")
+                      .arg(settings.inputFiles.at(static_cast<size_t>(entryIndex)).segment);
+}
+
 TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("ResultDlg"));
     setWindowTitle(QStringLiteral("Results"));
+    // A normal window: the main window stays usable, and each run may have its own viewer.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::NonModal);
     setSizeGripEnabled(true);
     PlaceOnPrimaryScreen(*this, QSize(974, 577), QSize(743, 400));
-    // The main window waits for the viewer; console windows of running engines do not.
-    setWindowModality(Qt::WindowModal);
     ParameterNames = {QStringLiteral("Event duration [days]"),
                       QStringLiteral("Interval [days]"),
                       QStringLiteral("No. of extrema"),
@@ -78,6 +99,9 @@ TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
 
     Pages = new QTabWidget;
     Pages->setObjectName(QStringLiteral("Pages"));
+    connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0) FillEntryPage(Pages->widget(index)->property(kEntryProperty).toInt());
+    });
     auto* strip = new QWidget;
     strip->setFixedHeight(kButtonStripHeight);
     auto* stripLayout = new QHBoxLayout(strip);
@@ -92,7 +116,11 @@ TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(Pages, 1);
     layout->addWidget(strip);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TResultDlg::SetSettings(const EditedSettings& settings) {
+    settings_ = settings;
 }
 
 TAGrid* TResultDlg::AddTablePage(QTabWidget& inner, const QString& caption, const QString& path) {
@@ -108,51 +136,113 @@ TAGrid* TResultDlg::AddTablePage(QTabWidget& inner, const QString& caption, cons
     return grid;
 }
 
-void TResultDlg::BuildResultPages() {
+void TResultDlg::ClearPages() {
     histogramTabs_.clear();
     tableGrids_.clear();
+    loadedGraphs_.clear();
+    const QSignalBlocker blocker(Pages);
     while (Pages->count() > 0) {
         QWidget* page = Pages->widget(0);
         Pages->removeTab(0);
         delete page;
     }
-    if (settings_.inputFiles.size() > 1) {
-        Pages->addTab(new TOverviewPage(OverviewInputOf(settings_)), QStringLiteral("All files"));
-    }
-    for (int entry = 0; entry < static_cast<int>(settings_.inputFiles.size()); ++entry) {
-        const QString base = ResultFileBase(settings_, entry);
-        auto* inner = new QTabWidget;
-        auto* outer = new QWidget;
-        auto* outerLayout = new QVBoxLayout(outer);
-        outerLayout->setContentsMargins(0, 0, 0, 0);
-        outerLayout->addWidget(inner);
-        Pages->addTab(outer, EntryBase(settings_, entry));
-
-        TAGrid* events = AddTablePage(*inner, QStringLiteral("         Events          "),
-                                      base + QStringLiteral("_events.txt"));
-        AddTablePage(*inner, QStringLiteral("      Event summary      "),
-                     base + QStringLiteral("_event summary.txt"));
-        TAGrid* windows = AddTablePage(*inner, QStringLiteral("   Moving window analysis   "),
-                                       base + QStringLiteral("_moving window summary.txt"));
-        auto* graph = new QWidget;
-        inner->addTab(graph, QStringLiteral("      Graphical output      "));
-        if (!BuildGraphPage(graph, settings_, entry, base)) continue;
-        ConnectTablesToGraph(*inner, *events, *windows, graph);
-        auto* distributions = new QWidget;
-        inner->addTab(distributions, QStringLiteral(" Parameter distributions "));
-        BuildDistributionsPage(distributions, events, settings_, histogramTabs_);
-    }
-    ShowMessage(this, MessageKind::Plain,
-                QStringLiteral("Overview files (\"Overview_*.txt\"), which contain the results\n"
-                               "of all runs in one table, were created in the output folder."));
 }
 
-void TResultDlg::ShowModal() {
+void TResultDlg::BuildResultPages() {
+    ClearPages();
+    setWindowTitle(settings_.settingsFile.isEmpty()
+                       ? QStringLiteral("Results")
+                       : QStringLiteral("Results - ") +
+                             QFileInfo(settings_.settingsFile).fileName());
+    {
+        const QSignalBlocker blocker(Pages);
+        if (settings_.inputFiles.size() > 1) {
+            auto* overview = new TOverviewPage(OverviewInputOf(settings_));
+            overview->setProperty(kEntryProperty, -1);
+            overview->setProperty(kFilledProperty, true);
+            Pages->addTab(overview, QStringLiteral("All files"));
+        }
+        for (int entry = 0; entry < static_cast<int>(settings_.inputFiles.size()); ++entry) {
+            auto* outer = new QWidget;
+            outer->setProperty(kEntryProperty, entry);
+            outer->setProperty(kFilledProperty, false);
+            const int index = Pages->addTab(outer, ResultPageCaption(settings_, entry));
+            Pages->setTabToolTip(index, settings_.inputFiles[static_cast<size_t>(entry)].fileName);
+        }
+    }
+    if (Pages->count() > 0) FillEntryPage(Pages->currentWidget()->property(kEntryProperty).toInt());
+    // Only what the output folder holds: a stopped run may have written no overview tables.
+    const QString overviewNote = OverviewFilesNote(settings_.outputDirectory);
+    if (!overviewNote.isEmpty()) ShowMessage(this, MessageKind::Plain, overviewNote);
+}
+
+void TResultDlg::FillEntryPage(int entry) {
+    QWidget* outer = nullptr;
+    for (int i = 0; i < Pages->count() && outer == nullptr; ++i) {
+        if (Pages->widget(i)->property(kEntryProperty).toInt() == entry) outer = Pages->widget(i);
+    }
+    if (outer == nullptr || outer->property(kFilledProperty).toBool()) return;
+    outer->setProperty(kFilledProperty, true);
+    const QString base = ResultFileBase(settings_, entry);
+    auto* inner = new QTabWidget;
+    auto* outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    outerLayout->addWidget(inner);
+
+    TAGrid* events = AddTablePage(*inner, QStringLiteral("         Events          "),
+                                  base + QStringLiteral("_events.txt"));
+    AddTablePage(*inner, QStringLiteral("      Event summary      "),
+                 base + QStringLiteral("_event summary.txt"));
+    TAGrid* windows = AddTablePage(*inner, QStringLiteral("   Moving window analysis   "),
+                                   base + QStringLiteral("_moving window summary.txt"));
+    auto* graph = new QWidget;
+    graph->setProperty(kFilledProperty, false);
+    const int graphTab = inner->addTab(graph, QStringLiteral("      Graphical output      "));
+    connect(inner, &QTabWidget::currentChanged, graph, [this, inner, graph, graphTab, entry]() {
+        if (inner->currentIndex() == graphTab) ShowGraphPage(graph, entry);
+    });
+    ConnectTablesToGraph(*inner, *events, *windows, graph);
+    if (!QFileInfo(SeriesFileOfEntry(settings_, entry, base)).isFile()) {
+        // The page tells that the series file is missing; without it there are no distributions.
+        ShowGraphPage(graph, entry);
+        return;
+    }
+    auto* distributions = new QWidget;
+    inner->addTab(distributions, QStringLiteral(" Parameter distributions "));
+    BuildDistributionsPage(distributions, events, settings_, histogramTabs_,
+                           ChartExportOf(settings_, entry, base, QString()));
+}
+
+void TResultDlg::ShowGraphPage(QWidget* graph, int entry) {
+    loadedGraphs_.removeAll(QPointer<QWidget>());
+    if (graph->property(kFilledProperty).toBool()) {
+        loadedGraphs_.removeAll(QPointer<QWidget>(graph));
+        loadedGraphs_.append(graph);
+        return;
+    }
+    graph->setProperty(kFilledProperty, true);
+    if (!BuildGraphPage(graph, settings_, entry, ResultFileBase(settings_, entry),
+                        SeriesReading::InBackground)) {
+        return;
+    }
+    loadedGraphs_.append(graph);
+    while (loadedGraphs_.size() > kLoadedGraphLimit) EmptyPage(loadedGraphs_.takeFirst());
+}
+
+void TResultDlg::ShowViewer() {
     if (modalShowHandler) {
         modalShowHandler(*this);
     } else {
-        exec();
+        show();
     }
+    raise();
+    activateWindow();
+}
+
+void TResultDlg::done(int result) {
+    // A closed viewer keeps no tables or series in memory.
+    ClearPages();
+    QDialog::done(result);
 }
 
 void SetModalShowHandler(ModalShowHandler handler) {

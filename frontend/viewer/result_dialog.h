@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+#include "frontend/edited_settings.h"
 #include "frontend/viewer/distributions_page.h"
 #include "frontend/viewer/result_table.h"
 
@@ -13,7 +16,6 @@ class QPushButton;
 
 namespace kivo::gui {
 
-struct EditedSettings;
 class TAGrid;
 
 /// The base path of the result tables of input entry `entryIndex`: the output directory, the
@@ -21,23 +23,37 @@ class TAGrid;
 /// the segment (/out/run1_seg1 for /in/run1.out, segment 1).
 QString ResultFileBase(const EditedSettings& settings, int entryIndex);
 
-/// The result viewer: one page per input file with its three result tables, the graph and the
-/// parameter distributions. It reads the result files and never changes them.
+/// The caption of an input entry's result page: the file's base name, and for the TOXSWA
+/// sources its segment ("run1 (segment 1)").
+QString ResultPageCaption(const EditedSettings& settings, int entryIndex);
+
+/// The result viewer, a window of its own beside the main window: one page per input file
+/// with its three result tables, the graph and the parameter distributions. A file's page is
+/// filled when it is first shown, its graph when the graph is first shown (the series is read
+/// on a worker thread). It reads the result files and never changes them.
 class TResultDlg : public QDialog {
     Q_OBJECT
 
   public:
-    /// A viewer of the results of `settings` (the main window's record, read at every build).
+    /// A viewer of the results of a copy of `settings`.
     explicit TResultDlg(const EditedSettings& settings, QWidget* parent = nullptr);
 
-    /// Discards all pages and builds them anew from the settings and the files on disk.
-    void BuildResultPages();
-    /// Shows the viewer modally and returns when the user closes it.
-    void ShowModal();
+    /// Replaces the settings whose results the next build shows.
+    void SetSettings(const EditedSettings& settings);
+    /// The settings whose results the viewer shows.
+    const EditedSettings& Settings() const { return settings_; }
 
-    /// The distribution pages of the last build, in page order.
+    /// Discards all pages and builds them anew from the settings and the files on disk; the
+    /// first file's page is filled at once, the others when first shown.
+    void BuildResultPages();
+    /// Fills the page of input entry `entry` (tables and distributions) unless it is filled.
+    void FillEntryPage(int entry);
+    /// Shows the viewer without blocking the main window and brings it to the front.
+    void ShowViewer();
+
+    /// The distribution pages filled so far, in the order they were filled.
     const THistogramTabs& HistogramTabs() const { return histogramTabs_; }
-    /// The table grids of the last build, three per input entry in page order.
+    /// The table grids filled so far, three per input entry, in the order they were filled.
     const QList<TAGrid*>& TableGrids() const { return tableGrids_; }
 
     /// The event parameters the distributions offer.
@@ -46,15 +62,22 @@ class TResultDlg : public QDialog {
     QTabWidget* Pages = nullptr;
     QPushButton* CloseButton = nullptr;
 
+    /// Hides the viewer and lets go of its tables and series.
+    void done(int result) override;
+
   private:
     TAGrid* AddTablePage(QTabWidget& inner, const QString& caption, const QString& path);
+    void ShowGraphPage(QWidget* graph, int entry);
+    void ClearPages();
 
-    const EditedSettings& settings_;
+    EditedSettings settings_;
     THistogramTabs histogramTabs_;
     QList<TAGrid*> tableGrids_;
+    /// Graph pages holding a series, least recently shown first.
+    QList<QPointer<QWidget>> loadedGraphs_;
 };
 
-/// Replaces the modal showing of the viewer (tests): the handler gets the dialog.
+/// Replaces the showing of the viewer (tests): the handler gets the dialog.
 using ModalShowHandler = std::function<void(QDialog&)>;
 void SetModalShowHandler(ModalShowHandler handler);
 

@@ -1,6 +1,11 @@
 #include "frontend/viewer/worst_window.h"
 
+#include <QFile>
+#include <string>
 #include <vector>
+
+#include "common/concentration_series.h"
+#include "common/fatal_error.h"
 
 namespace kivo::gui {
 namespace {
@@ -11,41 +16,64 @@ constexpr int kMaxCandidates = 64;
 
 /// The window sum of the analysis for the window that ends at sample `last`: a ring of
 /// `length` slots, sample s in slot s mod length, summed in slot order from 0.0.
-double RingSum(const QVector<QCPGraphData>& points, qsizetype last, qsizetype length) {
+double RingSum(const std::vector<double>& values, qsizetype last, qsizetype length) {
     const qsizetype first = last - length + 1;
     double sum = 0.0;
     for (qsizetype slot = 0; slot < length; ++slot) {
-        qsizetype sample = first + ((slot - first) % length + length) % length;
-        sum += points[sample].value;
+        const qsizetype sample = first + ((slot - first) % length + length) % length;
+        sum += values[static_cast<std::size_t>(sample)];
     }
     return sum;
 }
 
 }  // namespace
 
-int StepsPerDay(const QVector<QCPGraphData>& points) {
+ExactSeries ReadExactSeries(const QString& path) {
+    ExactSeries series;
+    ConcentrationStream in(QFile::encodeName(path).toStdString(), path.toStdString());
+    std::string token;
+    TTimeConcentration row;
+    try {
+        for (;;) {
+            const int result = ReadConcentrationRow(in, token, row);
+            if (result == 1) break;
+            if (result == 2) continue;
+            series.t.push_back(row.t);
+            series.concentrations.push_back(row.concentration);
+        }
+        series.readError = !in.ReachedEnd();
+    } catch (const FatalError&) {
+        series.readError = true;
+    }
+    return series;
+}
+
+int StepsPerDay(const std::vector<double>& t) {
     int count = 0;
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        if (points[i].key - points[0].key > 1.0) break;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (t[i] - t[0] > 1.0) break;
         ++count;
     }
     return count;
 }
 
-WorstWindow FindWorstWindow(const QVector<QCPGraphData>& points, int days) {
+WorstWindow FindWorstWindow(const ExactSeries& series, int days) {
     WorstWindow worst;
-    const qsizetype length = static_cast<qsizetype>(days) * StepsPerDay(points);
-    if (length <= 0 || length > points.size()) return worst;
+    const std::vector<double>& values = series.concentrations;
+    const auto size = static_cast<qsizetype>(values.size());
+    const qsizetype length = static_cast<qsizetype>(days) * StepsPerDay(series.t);
+    if (length <= 0 || length > size) return worst;
     // A running sum in long double finds the candidate; the winner and any window within
     // rounding of it are then summed exactly as the analysis does.
     long double running = 0.0L;
-    for (qsizetype i = 0; i < length; ++i) running += points[i].value;
+    for (qsizetype i = 0; i < length; ++i) running += values[static_cast<std::size_t>(i)];
     std::vector<long double> sums;
-    sums.reserve(static_cast<std::size_t>(points.size() - length + 1));
+    sums.reserve(static_cast<std::size_t>(size - length + 1));
     sums.push_back(running);
     long double best = running;
-    for (qsizetype last = length; last < points.size(); ++last) {
-        running += points[last].value - points[last - length].value;
+    for (qsizetype last = length; last < size; ++last) {
+        running += values[static_cast<std::size_t>(last)] -
+                   values[static_cast<std::size_t>(last - length)];
         sums.push_back(running);
         if (running > best) best = running;
     }
@@ -57,7 +85,7 @@ WorstWindow FindWorstWindow(const QVector<QCPGraphData>& points, int days) {
         if (sums[k] < best - tolerance) continue;
         ++candidates;
         const qsizetype last = static_cast<qsizetype>(k) + length - 1;
-        const double exact = RingSum(points, last, length);
+        const double exact = RingSum(values, last, length);
         if (bestLast < 0 || exact > bestSum) {
             bestSum = exact;
             bestLast = last;
@@ -66,8 +94,8 @@ WorstWindow FindWorstWindow(const QVector<QCPGraphData>& points, int days) {
     worst.found = true;
     worst.lastSample = static_cast<int>(bestLast);
     worst.firstSample = static_cast<int>(bestLast - length + 1);
-    worst.start = points[worst.firstSample].key;
-    worst.end = points[worst.lastSample].key;
+    worst.start = series.t[static_cast<std::size_t>(worst.firstSample)];
+    worst.end = series.t[static_cast<std::size_t>(worst.lastSample)];
     worst.auc = bestSum;
     worst.twac = bestSum / static_cast<double>(length);
     return worst;

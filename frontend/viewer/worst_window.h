@@ -1,10 +1,19 @@
 #pragma once
 
-#include <qcustomplot.h>
-
-#include <QVector>
+#include <QString>
+#include <vector>
 
 namespace kivo::gui {
+
+/// A series with its exact times and concentrations, as the analysis reads them.
+struct ExactSeries {
+    std::vector<double> t;
+    std::vector<double> concentrations;
+    bool readError = false;  ///< reading stopped at a row that does not read
+};
+
+/// Reads every row of a series file with the engine's row reader, in full precision.
+ExactSeries ReadExactSeries(const QString& path);
 
 /// The moving window of one length whose TWAC is the highest of a series.
 struct WorstWindow {
@@ -19,11 +28,11 @@ struct WorstWindow {
 
 /// Samples per day as the analysis counts them: the rows whose t lies after the first row's
 /// t by at most one day.
-int StepsPerDay(const QVector<QCPGraphData>& points);
+int StepsPerDay(const std::vector<double>& t);
 
 /// The window of `days` days (times StepsPerDay samples) with the highest TWAC; of equal
 /// windows the earliest. Windows are summed as the analysis sums them, so the value equals
 /// the table's to the last bit.
-WorstWindow FindWorstWindow(const QVector<QCPGraphData>& points, int days);
+WorstWindow FindWorstWindow(const ExactSeries& series, int days);
 
 }  // namespace kivo::gui

@@ -3,10 +3,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "frontend/grid.h"
 #include "frontend/viewer/chart_axes.h"
@@ -20,6 +25,10 @@ const QString kLabelName = QStringLiteral("WorstWindowLabel");
 const QString kSelectorName = QStringLiteral("WorstWindowSelector");
 constexpr int kFixedWindows[] = {1, 2, 4, 7, 14, 21, 28, 42, 50, 100};
 constexpr double kEventMargin = 0.2;
+constexpr int kPollMs = 50;
+constexpr qint64 kWaitForSeriesMs = 120000;
+const char* const kStartProperty = "worstWindowStart";
+const char* const kEndProperty = "worstWindowEnd";
 
 /// A date-time serial (days since 30 December 1899) as yyyy-MM-dd HH:mm.
 QString SerialText(double serial) {
@@ -39,6 +48,30 @@ void RemoveWorstWindow(TGraphChart& chart) {
             chart.removeItem(item);
         }
     }
+}
+
+/// Runs `action` on the page's chart once its series has been read and shown (at once when it
+/// has been); gives up after two minutes.
+void WhenSeriesShown(QWidget* graphPage, std::function<void(TGraphChart&)> action) {
+    const auto ready = [graphPage]() -> TGraphChart* {
+        auto* chart = graphPage->findChild<TGraphChart*>();
+        const bool shown = chart != nullptr && chart->samples() != nullptr &&
+                           graphPage->findChild<QComboBox*>(kSelectorName) != nullptr;
+        return shown ? chart : nullptr;
+    };
+    if (TGraphChart* chart = ready()) return action(*chart);
+    auto* poll = new QTimer(graphPage);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, graphPage, [poll, clock, ready, action]() {
+        TGraphChart* chart = ready();
+        if (chart == nullptr && clock->elapsed() < kWaitForSeriesMs) return;
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+        if (chart != nullptr) action(*chart);
+    });
+    poll->start(kPollMs);
 }
 
 /// The column of a result grid whose title is `title`: the heading row's cell or the grid's
@@ -74,14 +107,11 @@ AxisSpan EventView(double start, double duration) {
     return {start - kEventMargin * length, start + length + kEventMargin * length};
 }
 
-WorstWindow ShowWorstWindow(TGraphChart& chart, int days) {
+WorstWindow ShowWorstWindow(TGraphChart& chart, const ExactSeries& series, int days) {
     RemoveWorstWindow(chart);
     WorstWindow worst;
-    chart.setProperty("worstWindowDays", days);
-    if (days > 0 && chart.graphCount() > 0) {
-        QVector<QCPGraphData> points(chart.graph(0)->data()->begin(),
-                                     chart.graph(0)->data()->end());
-        worst = FindWorstWindow(points, days);
+    if (days > 0) {
+        worst = FindWorstWindow(series, days);
         if (worst.found) {
             auto* shade = new QCPItemRect(&chart);
             shade->setObjectName(kShadeName);
@@ -107,11 +137,14 @@ WorstWindow ShowWorstWindow(TGraphChart& chart, int days) {
             label->position->setCoords(worst.end, 0.02);
         }
     }
+    chart.setProperty(kStartProperty, worst.found ? QVariant(worst.start) : QVariant());
+    chart.setProperty(kEndProperty, worst.end);
     chart.replot(QCustomPlot::rpQueuedReplot);
     return worst;
 }
 
-void AddWorstWindowSelector(QWidget* panel, TGraphChart& chart, int userWindowSize) {
+void AddWorstWindowSelector(QWidget* panel, TGraphChart& chart, const QString& seriesFile) {
+    const int userWindowSize = chart.property("userWindowSize").toInt();
     int left = 0;
     for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         left = std::max(left, child->geometry().right() + 1);
@@ -129,14 +162,18 @@ void AddWorstWindowSelector(QWidget* panel, TGraphChart& chart, int userWindowSi
     selector->addItem(QStringLiteral("%1 days (user defined)").arg(userWindowSize), userWindowSize);
     selector->setGeometry(caption->geometry().right() + 5, 5, selector->sizeHint().width(), 21);
     caption->setBuddy(selector);
-    selector->setEnabled(chart.graphCount() > 0 && !chart.graph(0)->data()->isEmpty());
+    selector->setEnabled(chart.samples() != nullptr && chart.samples()->size() > 0);
     TGraphChart* target = &chart;
-    const auto show = [target, selector]() {
-        ShowWorstWindow(*target, selector->currentData().toInt());
+    // The chart draws single-precision samples; the window sums need the file's own values.
+    auto exact = std::make_shared<std::optional<ExactSeries>>();
+    const auto show = [target, selector, exact, seriesFile]() {
+        const int days = selector->currentData().toInt();
+        if (days > 0 && !exact->has_value()) *exact = ReadExactSeries(seriesFile);
+        ShowWorstWindow(*target, exact->has_value() ? **exact : ExactSeries(), days);
     };
     QObject::connect(selector, &QComboBox::currentIndexChanged, &chart, show);
     if (auto* calendar = panel->findChild<QCheckBox*>(QStringLiteral("CalendarDatesCheck"))) {
-        QObject::connect(calendar, &QCheckBox::toggled, &chart, [target, selector, show]() {
+        QObject::connect(calendar, &QCheckBox::toggled, &chart, [selector, show]() {
             if (selector->currentIndex() > 0) show();
         });
     }
@@ -153,19 +190,7 @@ bool SelectWorstWindow(QWidget* graphPage, int days, bool userWindow) {
 
 void ZoomChartTo(TGraphChart& chart, AxisSpan span) {
     chart.xAxis->setRange(span.min, span.max);
-    if (chart.graphCount() > 0) {
-        bool found = false;
-        const QCPRange values =
-            chart.graph(0)->getValueRange(found, QCP::sdBoth, QCPRange(span.min, span.max));
-        if (found) {
-            const bool log = chart.yAxis->scaleType() == QCPAxis::stLogarithmic;
-            const double upper = values.upper > 0.0 ? values.upper * 1.05 : 1.0;
-            const double lower =
-                log ? std::max(values.lower > 0.0 ? values.lower : chart.resetYLow(), 1e-10)
-                    : std::min(0.0, values.lower);
-            chart.yAxis->setRange(lower, std::max(upper, lower * 10.0));
-        }
-    }
+    chart.fitValueAxisToVisibleData();
     chart.replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -178,33 +203,34 @@ void ConnectTablesToGraph(QTabWidget& pages, TAGrid& events, TAGrid& movingWindo
         [tabs, eventGrid, graphPage](int row, int) {
             const int tColumn = ColumnTitled(*eventGrid, QStringLiteral("t [days]"));
             const int durationColumn = ColumnTitled(*eventGrid, QStringLiteral("Duration [days]"));
-            auto* chart = graphPage->findChild<TGraphChart*>();
-            if (tColumn < 0 || durationColumn < 0 || chart == nullptr) return;
+            if (tColumn < 0 || durationColumn < 0) return;
             bool startOk = false, durationOk = false;
             const double start = eventGrid->cellText(row, tColumn).toDouble(&startOk);
             const double duration = eventGrid->cellText(row, durationColumn).toDouble(&durationOk);
             if (!startOk || !durationOk) return;
             tabs->setCurrentWidget(graphPage);
-            ZoomChartTo(*chart, EventView(start, duration));
+            WhenSeriesShown(graphPage, [start, duration](TGraphChart& chart) {
+                ZoomChartTo(chart, EventView(start, duration));
+            });
         });
     TAGrid* windowGrid = &movingWindows;
-    QObject::connect(
-        &movingWindows, &QTableWidget::cellDoubleClicked, graphPage,
-        [tabs, windowGrid, graphPage](int row, int) {
-            if (windowGrid->cellText(row, 1) != QStringLiteral("Max")) return;
-            const QString window = windowGrid->cellText(row, 0);
-            const int days = window.section(QLatin1Char(' '), 0, 0).toInt();
-            const bool user = window.endsWith(QStringLiteral("(user defined)"));
-            auto* chart = graphPage->findChild<TGraphChart*>();
-            if (days <= 0 || chart == nullptr || !SelectWorstWindow(graphPage, days, user)) {
-                return;
-            }
-            tabs->setCurrentWidget(graphPage);
-            const WorstWindow worst = ShowWorstWindow(*chart, days);
-            if (worst.found) {
-                ZoomChartTo(*chart, EventView(worst.start, worst.end - worst.start));
-            }
-        });
+    QObject::connect(&movingWindows, &QTableWidget::cellDoubleClicked, graphPage,
+                     [tabs, windowGrid, graphPage](int row, int) {
+                         if (windowGrid->cellText(row, 1) != QStringLiteral("Max")) return;
+                         const QString window = windowGrid->cellText(row, 0);
+                         const int days = window.section(QLatin1Char(' '), 0, 0).toInt();
+                         const bool user = window.endsWith(QStringLiteral("(user defined)"));
+                         if (days <= 0) return;
+                         tabs->setCurrentWidget(graphPage);
+                         WhenSeriesShown(graphPage, [graphPage, days, user](TGraphChart& chart) {
+                             if (!SelectWorstWindow(graphPage, days, user)) return;
+                             const QVariant start = chart.property(kStartProperty);
+                             if (!start.isValid()) return;
+                             const double end = chart.property(kEndProperty).toDouble();
+                             ZoomChartTo(chart,
+                                         EventView(start.toDouble(), end - start.toDouble()));
+                         });
+                     });
 }
 
 }  // namespace kivo::gui

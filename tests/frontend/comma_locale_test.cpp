@@ -183,6 +183,39 @@ class CommaLocaleTest : public QObject {
         QCOMPARE(window.ThresholdsGrid->cellText(3, 1), QStringLiteral("2,5000E-3"));
         QVERIFY(window.Settings().settingsSaved);
     }
+
+    // A point typed where the user writes a comma is refused as soon as the cell is left, with
+    // the row named and the cursor back on it; Save names the row as well.
+    void thresholdWithPointRefusedWhenCellIsLeft() {
+        MessageRecorder messages;
+        DialogRecorder dialogs;
+        QTemporaryDir dir;
+        TMainForm window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Open(window, dialogs, WriteSettingsFile(dir, 1.0f));
+
+        MoveFocus(window.ThresholdsGrid);
+        window.ThresholdsGrid->setCurrentCell(4, 1);
+        TypeIntoFocus(QStringLiteral("2.5"));
+        MoveFocus(window.LOQEdit);
+        const QString refused =
+            QStringLiteral("'2.5' in row 4 is not a valid floating point value");
+        QTRY_COMPARE(messages.Texts(), QStringList{refused});
+        QCOMPARE(messages.shown[0].kind, MessageKind::ConversionError);
+        QTRY_VERIFY(window.ThresholdsGrid->hasFocus());
+        QCOMPARE(window.ThresholdsGrid->currentRow(), 4);
+        QCOMPARE(window.ThresholdsGrid->cellText(4, 1), QStringLiteral("2.5"));
+
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages.Texts(), (QStringList{refused, refused}));
+        QVERIFY(!window.Settings().settingsSaved);
+
+        window.ThresholdsGrid->setCellText(4, 1, QStringLiteral("2,5"));
+        QTest::qWait(20);
+        QCOMPARE(messages.shown.size(), 2);  // a number passes
+    }
 };
 
 QTEST_MAIN(CommaLocaleTest)

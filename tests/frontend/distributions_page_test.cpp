@@ -3,6 +3,8 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/event_values.h"
 #include "frontend/viewer/histogram_classes.h"
+#include "frontend_test_support.h"
 
 using namespace kivo::gui;
 
@@ -272,6 +275,35 @@ class DistributionsPageTest : public QObject {
         const QString table = QStringLiteral("head\n-1.000e-01\t1\ta\tb\tc\t2.0\t-\t1\t1\t1\t1\n");
         DistributionsPage page({-0.1}, QStringLiteral("mg/L"), 1.0f, table);
         QCOMPARE(page.values(), QStringList{QStringLiteral("No data found.")});
+    }
+
+    // The save dialog proposes the result base and the parameter; the picture's title names
+    // file, segment, substance, unit and threshold.
+    void exportProposesANameAndTitlesThePicture() {
+        kivo::gui::test::DialogRecorder dialogs;
+        QTemporaryDir dir;
+        TAGrid events;
+        FillGrid(events, QString::fromLatin1(kEventsTable));
+        EditedSettings settings;
+        settings.dataSource = 3;
+        settings.inputFiles = {{QStringLiteral("/in/x.out"), 1}};
+        settings.thresholdLevels = {0.1};
+        settings.substanceSelection = QStringLiteral("Metsulfuron");
+        settings.unitName = QStringLiteral("mg/L");
+        THistogramTabs tabs;
+        QWidget page;
+        const QString base = dir.filePath(QStringLiteral("x_seg1"));
+        BuildDistributionsPage(&page, &events, settings, tabs,
+                               ChartExportOf(settings, 0, base, QString()));
+        tabs[0]->parameterSelector->setCurrentIndex(3);
+        const QString path = dir.filePath(QStringLiteral("auc.svg"));
+        dialogs.answers.append({path});
+        tabs[0]->chart->findChild<QMenu*>()->actions()[3]->trigger();
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests[0].request.presetPath, base + "_distribution_AUC.svg");
+        QVERIFY(kivo::gui::test::ReadBytes(path).contains(
+            "x.out, segment 1, Metsulfuron, mg/L, threshold 1.000e-01"));
+        QCOMPARE(tabs[0]->chart->plotLayout()->rowCount(), 3);  // the title only on the picture
     }
 
     void twoPagesKeepTheirOwnRecords() {

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/graph_navigation.h"
+#include "frontend/viewer/graph_series.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
@@ -67,7 +69,7 @@ struct GraphPage {
     GraphPage(const QString& file, std::vector<double> thresholds) {
         page->resize(900, 500);
         built = BuildGraphPage(page.get(), ConcentrationFileSettings(file, std::move(thresholds)),
-                               0, QStringLiteral("/unused/base"));
+                               0, QStringLiteral("/unused/base"), SeriesReading::Now);
     }
     TGraphChart* chart() const { return page->findChild<TGraphChart*>(); }
     void click(const QString& hint) const {
@@ -190,6 +192,11 @@ class GraphPageTest : public QObject {
         QTest::newRow("scroll right") << "right" << 10.0 << 50.0 << 12.0 << 52.0;
         QTest::newRow("scroll right at the end") << "right" << 50.0 << 100.0 << 50.0 << 100.0;
         QTest::newRow("wheel in around 20") << "wheel" << 0.0 << 100.0 << 3.0 << 88.0;
+        QTest::newRow("pan back by 20") << "pan back" << 30.0 << 60.0 << 10.0 << 40.0;
+        QTest::newRow("pan back beyond the start") << "pan back" << 10.0 << 40.0 << 0.0 << 30.0;
+        QTest::newRow("pan on beyond the end") << "pan on" << 60.0 << 90.0 << 70.0 << 100.0;
+        QTest::newRow("pan a view wider than the data")
+            << "pan on" << -5.0 << 105.0 << -5.0 << 105.0;
     }
     void navigationArithmetic() {
         QFETCH(QString, step);
@@ -201,6 +208,8 @@ class GraphPageTest : public QObject {
         if (step == QLatin1String("left")) span = ScrolledLeft(span, 0.0);
         if (step == QLatin1String("right")) span = ScrolledRight(span, 100.0);
         if (step == QLatin1String("wheel")) span = WheelZoomed(span, 20.0, 1.0);
+        if (step == QLatin1String("pan back")) span = Panned(span, -20.0, 0.0, 100.0);
+        if (step == QLatin1String("pan on")) span = Panned(span, 20.0, 0.0, 100.0);
         QFETCH(double, expectedMin);
         QFETCH(double, expectedMax);
         QVERIFY(qAbs(span.min - expectedMin) < 1e-9);
@@ -296,6 +305,9 @@ class GraphPageTest : public QObject {
         actions[action]->trigger();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].kind, FileDialogKind::SaveFile);
+        // Proposed beside the results, named after them.
+        QCOMPARE(dialogs.requests[0].request.presetPath,
+                 QStringLiteral("/unused/base_graph.") + dialogs.requests[0].request.defaultSuffix);
         const QByteArray bytes = ReadBytes(path);
         if (name.endsWith(QLatin1String(".svg"))) {
             QCOMPARE(dialogs.requests[0].request.defaultSuffix, QStringLiteral("svg"));
@@ -306,6 +318,19 @@ class GraphPageTest : public QObject {
             QVERIFY(elements > 10);
             QVERIFY(QSvgRenderer(bytes).isValid());
             QVERIFY(bytes.contains("<path") || bytes.contains("<polyline"));
+            // The picture names what it shows: file and unit.
+            QVERIFY(bytes.contains("hundred.con, \xc2\xb5g/L"));
+
+            // Saving over it again asks first; No keeps the file.
+            MessageRecorder messages;
+            messages.answers.append(MessageAnswer::No);
+            QFile::resize(path, 3);
+            dialogs.answers.append({path});
+            actions[action]->trigger();
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.shown[0].text,
+                     QStringLiteral("File \"%1\" exists. Overwrite?").arg(path));
+            QCOMPARE(QFileInfo(path).size(), 3);
         } else if (name.endsWith(QLatin1String(".pdf"))) {
             QVERIFY(bytes.startsWith("%PDF"));
         } else {
@@ -377,24 +402,126 @@ class GraphPageTest : public QObject {
         QCOMPARE(chart->yAxis->range().lower, 0.0);
     }
 
-    void rightDragPansTheTimeAxisOnly() {
+    // A right drag pans the time axis but stops at the data's ends as the buttons do (no view
+    // of 9,700 d for data ending at 7,305 d); the concentration axis follows the visible data.
+    void rightDragPansWithinTheData() {
         GraphPage page(hundredDays_, {});
         page.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.page.get()));
         TGraphChart* chart = page.chart();
+        page.click(QStringLiteral("Zoom in"));  // 10 .. 90
         chart->replot();
-        const QCPRange before = chart->yAxis->range();
         const QPoint from(chart->axisRect()->center());
-        const QPoint to = from + QPoint(chart->axisRect()->width() / 10, 40);
-        QTest::mousePress(chart, Qt::RightButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton,
-                         Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
-        QTest::mouseRelease(chart, Qt::RightButton, Qt::NoModifier, to);
-        QVERIFY(qAbs(page.time().lower + 10.0) < 0.5);
-        QVERIFY(qAbs(page.time().upper - 90.0) < 0.5);
-        QCOMPARE(chart->yAxis->range(), before);
+        const auto drag = [chart, from](int dx) {
+            const QPoint to = from + QPoint(dx, 40);
+            QTest::mousePress(chart, Qt::RightButton, Qt::NoModifier, from);
+            QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton,
+                             Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(chart, &move);
+            QTest::mouseRelease(chart, Qt::RightButton, Qt::NoModifier, to);
+        };
+        drag(chart->axisRect()->width() / 16);  // 5 days back
+        QVERIFY(qAbs(page.time().lower - 5.0) < 0.5);
+        QVERIFY(qAbs(page.time().upper - 85.0) < 0.5);
+        drag(chart->axisRect()->width() / 2);  // 40 days back, stops at t = 0
+        QCOMPARE(page.time().lower, 0.0);
+        QVERIFY(qAbs(page.time().upper - 80.0) < 0.5);
+        drag(-chart->axisRect()->width());  // 80 days on, stops at t = 100
+        QCOMPARE(page.time().upper, 100.0);
         QVERIFY(!chart->findChild<QMenu*>()->isVisible());
+    }
+
+    // After zoom and pan the concentration axis spans the visible data, so an event in a quiet
+    // stretch fills the chart; "Fixed y-axis" keeps it where it is.
+    void valueAxisFollowsTheVisibleData() {
+        GraphPage page(hundredDays_, {3.0});
+        TGraphChart* chart = page.chart();
+        QCOMPARE(chart->yAxis->range().upper, 3.0);  // the whole series and its thresholds
+        chart->xAxis->setRange(0.0, 30.0);           // only 0.5 is visible
+        QCOMPARE(chart->yAxis->range().lower, 0.0);
+        QVERIFY(qAbs(chart->yAxis->range().upper - 0.525) < 1e-9);
+        QCOMPARE(chart->visibleValueRange()->high, 0.5);
+        page.click(QStringLiteral("Scroll right"));
+        page.click(QStringLiteral("Zoom out"));
+        QVERIFY(chart->yAxis->range().upper < 0.6);  // 0 .. 34.5: still before the event
+        auto* fixed = page.page->findChild<QCheckBox*>(QStringLiteral("FixedValueAxisCheck"));
+        QVERIFY(fixed != nullptr);
+        fixed->setChecked(true);
+        const QCPRange kept = chart->yAxis->range();
+        chart->xAxis->setRange(40.0, 60.0);
+        QCOMPARE(chart->yAxis->range(), kept);
+        fixed->setChecked(false);  // follows again at once
+        QVERIFY(qAbs(chart->yAxis->range().upper - 2.1) < 1e-9);
+        page.page->findChild<QCheckBox*>(QStringLiteral("LogScaleCheck"))->setChecked(true);
+        chart->xAxis->setRange(0.0, 30.0);
+        QVERIFY(chart->yAxis->range().contains(0.5));
+        QVERIFY(chart->yAxis->range().upper <= 5.0);
+        page.click(QStringLiteral("Reset zoom"));
+        QCOMPARE(chart->yAxis->range().upper, 3.0);
+    }
+
+    // The graph draws at most the lowest and highest sample of each pixel column, in time
+    // order, and the samples just outside the view; few samples are drawn as they are.
+    void reducedPointsKeepEveryPeak() {
+        SeriesSamples samples;  // t = i / 128 days, exact in single precision
+        for (int i = 0; i < 10000; ++i) {
+            samples.offsets.push_back(static_cast<float>(i) / 128.0f);
+            samples.values.push_back(i == 5003 ? 7.0f : (i == 5007 ? -1.0f : 0.5f));
+        }
+        const QVector<QCPGraphData> reduced = ReducedPoints(samples, 10.0, 70.0, 100);
+        QVERIFY(reduced.size() <= 2 * 101 + 2);
+        QVERIFY(reduced.first().key < 10.0);  // the neighbours outside the view
+        QVERIFY(reduced.last().key > 70.0);
+        double highest = 0.0;
+        double lowest = 1.0;
+        for (qsizetype i = 0; i < reduced.size(); ++i) {
+            highest = std::max(highest, reduced[i].value);
+            lowest = std::min(lowest, reduced[i].value);
+            if (i > 0) QVERIFY(reduced[i].key >= reduced[i - 1].key);
+        }
+        QCOMPARE(highest, 7.0);
+        QCOMPARE(lowest, -1.0);
+        // Few samples in view (39 .. 39.5 d holds 65): all of them and the two neighbours.
+        QCOMPARE(ReducedPoints(samples, 39.0, 39.5, 100).size(), 65 + 2);
+
+        const std::optional<ValueRange> range = VisibleValueRange(samples, 39.0, 39.1);
+        QCOMPARE(range->low, 0.5);
+        QCOMPARE(range->high, 7.0);
+        QCOMPARE(VisibleValueRange(samples, 39.0, 39.2)->low, -1.0);
+        QCOMPARE(VisibleValueRange(samples, 39.0, 39.2, true)->low, 0.5);
+        // A view between two samples: the two around it.
+        QCOMPARE(VisibleValueRange(samples, 39.087, 39.09)->high, 7.0);
+        QVERIFY(!VisibleValueRange(SeriesSamples(), 0.0, 1.0));
+    }
+
+    // The page reads its series on a worker thread with a progress bar, then fills the chart;
+    // a reading told to stop returns early.
+    void seriesIsReadInTheBackground() {
+        QList<QPair<double, QByteArray>> rows;
+        for (int t = 0; t < 70000; ++t) rows.append({double(t), t == 300 ? "2.5" : "0.5"});
+        const QString file = dir_.filePath(QStringLiteral("long.con"));
+        WriteBytes(file, SeriesText(rows));
+        QWidget page;
+        page.resize(900, 500);
+        QVERIFY(BuildGraphPage(&page, ConcentrationFileSettings(file, {1.0}), 0, QString(),
+                               SeriesReading::InBackground));
+        auto* chart = page.findChild<TGraphChart*>();
+        QVERIFY(chart != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(chart->samples() != nullptr, 20000);
+        QVERIFY(page.findChild<QProgressBar*>() == nullptr);  // gone when done
+        QCOMPARE(chart->samples()->size(), std::size_t{70000});
+        QCOMPARE(chart->bounds.yHigh, 2.5);
+        QCOMPARE(chart->spans[0].size(), std::size_t{1});
+        QVERIFY(chart->graph(0)->dataCount() < 70000);  // a reduced copy
+
+        int reports = 0;
+        const GraphSeries stopped = ReadGraphSeries(file, {}, [&reports](double share) {
+            ++reports;
+            return share < 0.0;
+        });
+        QCOMPARE(reports, 1);
+        QVERIFY(stopped.cancelled);
+        QVERIFY(stopped.samples.size() < 70000);
     }
 };
 

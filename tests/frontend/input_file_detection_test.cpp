@@ -43,6 +43,11 @@ QString EngineFixture(const char* name) {
     return QStringLiteral(KIVO_TEST_DATA_DIR "/toxswa/") + QString::fromLatin1(name);
 }
 
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
 
 class InputFileDetectionTest : public QObject {
@@ -121,6 +126,48 @@ class InputFileDetectionTest : public QObject {
         QCOMPARE(CountSegmentColumns(Native(EngineFixture("run443.out")), kColumnName443), 3);
         QCOMPARE(ReadSubstanceNames(Native(EngineFixture("run553.out")), kColumnName553),
                  std::vector<std::string>{"A"});
+    }
+
+    // 4.4.3 files list each substance's current and averaged concentration in turn; every
+    // substance of the first output time is offered.
+    void substanceNames443_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("engine fixture")
+            << ReadBytes(EngineFixture("run443.out")) << QStringList{"A", "AB", "B"};
+        QTest::newRow("golden fixture")
+            << ReadBytes(EngineFixture("golden_443.out")) << QStringList{"CMPA"};
+        const QByteArray interleaved =
+            "* FOCUS  TOXSWA version   : 4\r\n"
+            "  Distances of water layer nodes for output in X-direction:  0.500E+01\r\n"
+            "* Unit for ConLiqWatLayCur is (g.m-3)\r\n"
+            "      0.000  01-Jan-1980        ConLiqWatLayCur_testonil  1.0E-03  2.0E-03\r\n"
+            "      0.000  01-Jan-1980        ConLiqWatLay_testonil     1.0E-03  2.0E-03\r\n"
+            "      0.000  01-Jan-1980        CntSedTgt_testonil        1.0      1.0\r\n"
+            "      0.000  01-Jan-1980        ConLiqWatLayCur_metab     1.0E-03  2.0E-03\r\n"
+            "      0.042  01-Jan-1980-01h00  ConLiqWatLayCur_later     1.0E-03  2.0E-03\r\n";
+        QTest::newRow("interleaved, header line without star")
+            << interleaved << QStringList{"testonil", "metab"};
+        QTest::newRow("reading ends at the second output time")
+            << QByteArray(
+                   " 0.000 01-Jan-1980 CntSedTgt_A 1\n"
+                   " 0.042 01-Jan-1980-01h00 ConLiqWatLayCur_A 1\n")
+            << QStringList{};
+        QTest::newRow("no variable lines")
+            << QByteArray("* FOCUS  TOXSWA version   : 4\n 0.0 01-Jan-1980 CntSedTgt_A 1\n")
+            << QStringList{};
+        QTest::newRow("missing file") << QByteArray() << QStringList{};
+    }
+
+    void substanceNames443() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, QStringLiteral("run.out"), bytes);
+        QStringList read;
+        for (const std::string& name : ReadSubstanceNames443(Native(path)))
+            read << QString::fromStdString(name);
+        QCOMPARE(read, names);
     }
 
     void defaultCwaSegment_data() {

@@ -23,9 +23,20 @@ Q_DECLARE_METATYPE(kivo::gui::MessageKind)
 namespace {
 
 const QString kWrongExtension = QStringLiteral("Only *.out, *.cwa and *.con files can be loaded!");
-const QString kDetectionFailed = QStringLiteral(
-    "Error during format detection. Maybe not all files are of the same type. File list was "
-    "cleared. Please select correct TOXSWA or user-defined files.");
+/// The message naming the files an automatic addition rejected: `listType` is the format of
+/// the list, empty when none was recognised.
+QString Rejected(const QString& listType, const QStringList& files) {
+    QString text = listType.isEmpty()
+                       ? QStringLiteral(
+                             "Error during format detection. The format of these files "
+                             "was not recognised; they were not added:\n")
+                       : QStringLiteral(
+                             "Error during format detection. These files are not of "
+                             "the type of the listed files (%1) and were not added:\n")
+                             .arg(listType);
+    for (const QString& file : files) text += QLatin1Char('\n') + file;
+    return text + QStringLiteral("\n\nThe file list was kept.");
+}
 
 enum Mode { Automatic = 0, Out553 = 1, Out443 = 2, Cwa = 3, Con = 4 };
 
@@ -149,12 +160,12 @@ class InputFilesTest : public QObject {
     void automaticModeRecognisesVersion_data() {
         QTest::addColumn<QByteArray>("version");
         QTest::addColumn<int>("dataSource");
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("segment");
         QTest::newRow("5.5.3") << QByteArray("5.5.3") << 3 << QStringList() << "10";
         QTest::newRow("4") << QByteArray("4") << 2 << QStringList() << "10";
         QTest::newRow("4.4.3 not recognised")
-            << QByteArray("4.4.3") << 3 << QStringList{kDetectionFailed} << "";
+            << QByteArray("4.4.3") << 3 << QStringList{QStringLiteral("not recognised")} << "";
     }
 
     void automaticModeRecognisesVersion() {
@@ -165,7 +176,9 @@ class InputFilesTest : public QObject {
         TMainForm window;
         const QString file = WriteOut(dir, QStringLiteral("run.out"), version, {"CMPA"});
         AddThroughDialog(window, {file});
-        QTEST(messages.Texts(), "messages");
+        QFETCH(QStringList, expected);
+        QCOMPARE(messages.Texts(),
+                 expected.isEmpty() ? QStringList() : QStringList{Rejected({}, {file})});
         QTEST(window.Settings().dataSource, "dataSource");
         QVERIFY(window.Settings().detectFormat);
         QVERIFY(!window.Settings().settingsSaved);
@@ -180,6 +193,10 @@ class InputFilesTest : public QObject {
         QCOMPARE(window.ComboBox_Substance->currentText(), QStringLiteral("CMPA"));
         QCOMPARE(window.RadioGroup_Hour->isEnabled(), window.Settings().dataSource == 2);
         QCOMPARE(!window.InputFileGrid->isColumnHidden(1), true);
+        QCOMPARE(window.InputFileGrid->cellText(0, 0),
+                 window.Settings().dataSource == 2
+                     ? QStringLiteral("Filename (TOXSWA 4.4.3 .out)")
+                     : QStringLiteral("Filename (TOXSWA 5.5.3 .out)"));
     }
 
     void chosenModesLookAtFirstVersionCharacter() {
@@ -205,14 +222,14 @@ class InputFilesTest : public QObject {
         QCOMPARE(ListedRows(window), QStringList{v553 + QStringLiteral("|10")});
     }
 
-    void mixedFormatsClearTheList_data() {
+    void fileOfAnotherFormatIsRejectedAlone_data() {
         QTest::addColumn<QString>("listing");
         QTest::newRow("con listed") << "row 1";
         QTest::newRow("first row deleted") << "row 2 only";
         QTest::newRow("list full") << "full";
     }
 
-    void mixedFormatsClearTheList() {
+    void fileOfAnotherFormatIsRejectedAlone() {
         QFETCH(QString, listing);
         MessageRecorder messages;
         TMainForm window;
@@ -229,11 +246,37 @@ class InputFilesTest : public QObject {
             }
         }
         QVERIFY(messages.shown.isEmpty());
+        const QStringList before = ListedRows(window);
         window.Settings().settingsSaved = true;
         AddThroughDialog(window, {QStringLiteral("/data/00001d_pa.cwa")});
-        QCOMPARE(messages.Texts(), QStringList{kDetectionFailed});
-        QVERIFY(IsColumnEmpty(*window.InputFileGrid, 0));
-        QVERIFY(!window.Settings().settingsSaved);
+        QCOMPARE(messages.Texts(), QStringList{Rejected(QStringLiteral("concentration files"),
+                                                        {QStringLiteral("/data/00001d_pa.cwa")})});
+        QCOMPARE(ListedRows(window), before);
+        QVERIFY(window.Settings().settingsSaved);
+    }
+
+    // The day of the issue: R1 and deeptox files listed, then a TOXSWA 4 file and another
+    // 5.5.3 file in one choice; only the odd one is refused, and the list grows by the other.
+    void oddFileAmongFittingOnesIsNamed() {
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        TMainForm window;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("R1")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("deeptox")));
+        const QString r1 = WriteOut(dir, QStringLiteral("R1/3.out"), "5.5.3");
+        const QString deeptox = WriteOut(dir, QStringLiteral("deeptox/2.out"), "5.5.3");
+        AddThroughDialog(window, {r1});
+        AddThroughDialog(window, {deeptox});
+        const QString old = WriteOut(dir, QStringLiteral("testonil.out"), "4");
+        const QString unreadable = dir.filePath(QStringLiteral("gone.out"));
+        const QString another = WriteOut(dir, QStringLiteral("R1/4.out"), "5.5.3");
+        AddThroughDialog(window, {old, unreadable, another});
+        QCOMPARE(messages.Texts(),
+                 QStringList{Rejected(QStringLiteral("TOXSWA 5.5.3 .out"), {old, unreadable})});
+        QCOMPARE(ListedRows(window),
+                 (QStringList{r1 + QStringLiteral("|10"), deeptox + QStringLiteral("|10"),
+                              another + QStringLiteral("|10")}));
+        QCOMPARE(window.Settings().dataSource, 3);
     }
 
     void upperCaseExtensionRejectedOthersAdded() {
@@ -355,16 +398,50 @@ class InputFilesTest : public QObject {
         QVERIFY(!window.Settings().settingsSaved);
     }
 
-    void outputDirectoryFollowsFirstChosenFile() {
+    // The first listed file's folder is proposed while the field is blank or still shows the
+    // proposal; a folder the user typed, chose or opened stays.
+    void outputDirectoryProposedOnlyOverBlankOrProposal() {
         MessageRecorder messages;
         TMainForm window;
         ChooseMode(window, Cwa);
-        window.OutputDirEdit->setText(QStringLiteral("/earlier/choice"));
         AddThroughDialog(window, {"/x/y/a.cwa", "/z/b.cwa"});
         QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/x/y"));
         QCOMPARE(window.Settings().outputDirectory, QStringLiteral("/x/y"));
-        AddThroughDialog(window, {"/w/c.cwa"});
+        window.InputFileGrid->setCurrentCell(1, 0);
+        window.DeleteToxwaFileButton->click();
+        AddThroughDialog(window, {"/w/c.cwa"});  // takes row 1: the proposal follows it
         QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/w"));
+
+        window.OutputDirEdit->setText(QStringLiteral("/data/out/run1"));  // typed
+        AddThroughDialog(window, {"/deeptox/1.cwa"});
+        QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/data/out/run1"));
+
+        ChooseMode(window, Cwa);
+        window.OutputDirEdit->clear();
+        AddThroughDialog(window, {"/v/d.cwa"});
+        QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/v"));
+    }
+
+    void outputDirectoryOfOpenedSettingsStays() {
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        TMainForm window;
+        ChooseMode(window, Con);
+        const QString file = dir.filePath(QStringLiteral("a.con"));
+        WriteBytes(file, "t\tc\n");
+        AddThroughDialog(window, {file});
+        QCOMPARE(window.OutputDirEdit->text(), dir.path());
+        window.ThresholdsGrid->setCellText(1, 1, QStringLiteral("0.1"));
+        const QString settingsFile = dir.filePath(QStringLiteral("s.kvo"));
+        window.Settings().settingsFile = settingsFile;
+        QVERIFY(window.CollectSettings());
+        QVERIFY(window.SaveSettingsFile(settingsFile));
+        window.OpenSettingsFile(settingsFile);  // its folder equals the last proposal
+        window.InputFileGrid->setCurrentCell(1, 0);
+        window.DeleteToxwaFileButton->click();
+        AddThroughDialog(window, {QStringLiteral("/elsewhere/b.con")});
+        QCOMPARE(ListedRows(window).first(), QStringLiteral("/elsewhere/b.con|"));
+        QCOMPARE(window.OutputDirEdit->text(), dir.path());
     }
 
     void dialogStartsInFolderOfLastAddedFile() {

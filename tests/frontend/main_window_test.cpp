@@ -6,7 +6,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,6 +31,32 @@ class MainWindowTest : public QObject {
 
   private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // Each Alt key reaches one control, and the file commands have the standard shortcuts.
+    void mnemonicsAreUniqueAndShortcutsStandard() {
+        MessageRecorder messages;
+        TMainForm window;
+        QCOMPARE(window.FileNew->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(window.FileSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QStringList texts;
+        for (const QAction* menu : window.menuBar()->actions()) texts << menu->text();
+        // Only the main window's own controls: the viewer and About box are windows of their own.
+        for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+            if (button->window() == &window) texts << button->text();
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            if (label->window() == &window) texts << label->text();
+        for (const QGroupBox* group : window.findChildren<QGroupBox*>()) texts << group->title();
+        QMap<QChar, QString> owners;
+        for (const QString& text : texts) {
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= text.size()) continue;
+            const QChar key = text[amp + 1].toLower();
+            QVERIFY2(!owners.contains(key), qPrintable(owners.value(key) + " and " + text));
+            owners.insert(key, text);
+        }
+        QVERIFY(owners.contains(QLatin1Char('a')));  // the Analysis menu
+        QVERIFY(!window.AddToxwaFileButton->text().startsWith(QLatin1Char('&')));
+    }
 
     void startUpState() {
         TMainForm window;
@@ -200,8 +229,9 @@ class MainWindowTest : public QObject {
             << "period" << MessageKind::Plain << "Invalid evaluation period!";
         QTest::newRow("LOQ no number")
             << "loq" << MessageKind::Information << "'abc' (LOQ) is not a valid float number!";
-        QTest::newRow("threshold no number") << "threshold" << MessageKind::ConversionError
-                                             << "'0.1x' is not a valid floating point value";
+        QTest::newRow("threshold no number")
+            << "threshold" << MessageKind::ConversionError
+            << "'0.1x' in row 3 is not a valid floating point value";
         QTest::newRow("no substance")
             << "substance" << MessageKind::Information << "No substance selected!";
     }
@@ -473,7 +503,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.InputFileGrid->cellText(1, 1),
                  segmentColumn ? QStringLiteral("7") : QString());
         QCOMPARE(window.ComboBox_Substance->isEnabled(), substanceEnabled);
-        QCOMPARE(window.RadioGroup_Hour->isEnabled(), substanceEnabled);
+        QCOMPARE(window.RadioGroup_Hour->isEnabled(), dataSource == 2);
         if (substanceEnabled) {
             QCOMPARE(window.ComboBox_Substance->count(), 1);
             QCOMPARE(window.ComboBox_Substance->currentText(), QStringLiteral("MySubst"));

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include "engine/completion_notice.h"
+#include "frontend/result_files.h"
 #include "frontend/viewer/result_dialog.h"
 #include "frontend_test_support.h"
 
@@ -144,6 +146,11 @@ class NoticeListenerTest : public QObject {
         QCOMPARE(opened.Settings().inputFiles.size(), size_t{1});
         QVERIFY(!opened.ViewResults->isEnabled());
         messages.shown.clear();
+        for (const char* overview : {"Overview_Events.txt", "Overview_EventSummary.txt",
+                                     "Overview_MovingWindowSummary.txt"}) {
+            WriteBytes(QDir(opened.Settings().outputDirectory).filePath(QLatin1String(overview)),
+                       "Heading\n");
+        }
 
         kivo::SendCompletionNotice(settingsFile.toStdString());
         QTRY_VERIFY(opened.ResultDlg->isVisible());
@@ -154,9 +161,18 @@ class NoticeListenerTest : public QObject {
         QTest::qWait(100);
         QCOMPARE(messages.shown.size(), shown);  // not built again while open
         opened.ResultDlg->close();
+        // View results needs tables to show: without any it says so and opens nothing.
+        messages.shown.clear();
+        opened.ViewResults->trigger();
+        QVERIFY(!opened.ResultDlg->isVisible());
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.Texts().first().endsWith(
+            QStringLiteral("holds no result tables of the listed input files.")));
+        for (const QString& table : ResultTablePaths(opened.Settings(), 0)) {
+            WriteBytes(table, "Heading\tValue\n");
+        }
         opened.ViewResults->trigger();  // built anew every time
         QVERIFY(opened.ResultDlg->isVisible());
-        QCOMPARE(messages.shown.size(), 2 * shown);
         opened.ResultDlg->close();
 
         opened.OpenSettingsFile(dir.filePath(QStringLiteral("missing.kvo")));

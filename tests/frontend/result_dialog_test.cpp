@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -14,12 +15,21 @@
 
 #include "frontend/edited_settings.h"
 #include "frontend/grid.h"
+#include "frontend/viewer/result_windows.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
 using namespace kivo::gui::test;
 
 namespace {
+
+/// Writes the three overview tables a complete run leaves in its output folder.
+void WriteOverviewFiles(const QTemporaryDir& dir) {
+    for (const char* name :
+         {"Overview_Events.txt", "Overview_EventSummary.txt", "Overview_MovingWindowSummary.txt"}) {
+        WriteBytes(dir.filePath(QLatin1String(name)), "Heading\n");
+    }
+}
 
 const QByteArray kEvents =
     "Threshold\tEvent\tStart\tDuration\r\n"
@@ -95,6 +105,7 @@ class ResultDialogTest : public QObject {
         MessageRecorder messages;
         QTemporaryDir dir;
         const QString out = dir.path();
+        WriteOverviewFiles(dir);
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_events.txt")), kEvents);
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_event summary.txt")), "x\ty\n1\n");
         WriteBytes(dir.filePath(QStringLiteral("a.b_seg1_moving window summary.txt")), "m\n");
@@ -109,10 +120,23 @@ class ResultDialogTest : public QObject {
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
 
-        // With more than one input file the "All files" page comes first.
-        QCOMPARE(TabCaptions(*dialog.Pages),
-                 (QStringList{QStringLiteral("All files"), QStringLiteral("a.b"),
-                              QStringLiteral("gone"), QStringLiteral("a.b")}));
+        // With more than one input file the "All files" page comes first and is shown.
+        QCOMPARE(
+            TabCaptions(*dialog.Pages),
+            (QStringList{QStringLiteral("All files"), QStringLiteral("a.b (segment 1)"),
+                         QStringLiteral("gone (segment 2)"), QStringLiteral("a.b (segment 1)")}));
+        QCOMPARE(dialog.Pages->tabToolTip(2), QStringLiteral("/in/gone.out"));
+        // Only the page shown is filled; the others are filled when first shown.
+        QCOMPARE(dialog.TableGrids().size(), 0);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.Texts().first().startsWith(QStringLiteral("Overview files")));
+        dialog.Pages->setCurrentIndex(1);
+        QCOMPARE(dialog.TableGrids().size(), 3);
+        QVERIFY(dialog.Pages->widget(2)->findChild<QTabWidget*>() == nullptr);
+        dialog.Pages->setCurrentIndex(2);
+        dialog.Pages->setCurrentIndex(3);
+        dialog.Pages->setCurrentIndex(2);  // filled once
+        QCOMPARE(dialog.TableGrids().size(), 9);
         auto* inner = dialog.Pages->widget(1)->findChild<QTabWidget*>();
         QCOMPARE(TabCaptions(*inner), (QStringList{QStringLiteral("         Events          "),
                                                    QStringLiteral("      Event summary      "),
@@ -124,7 +148,7 @@ class ResultDialogTest : public QObject {
         QCOMPARE(dialog.HistogramTabs()[0]->eventsGrid, dialog.TableGrids()[0]);
 
         const QString gone = out + QStringLiteral("/gone_seg2");
-        QCOMPARE(messages.Texts().mid(0, 3),
+        QCOMPARE(messages.Texts().mid(1, 3),
                  (QStringList{
                      QStringLiteral("File \"") + gone + QStringLiteral("_events.txt\" not found!"),
                      QStringLiteral("File \"") + gone +
@@ -132,9 +156,9 @@ class ResultDialogTest : public QObject {
                      QStringLiteral("File \"") + gone +
                          QStringLiteral("_moving window summary.txt\" not found!")}));
         QCOMPARE(messages.shown.size(), 4);
-        QCOMPARE(messages.shown.last().kind, MessageKind::Plain);
+        QCOMPARE(messages.shown.first().kind, MessageKind::Plain);
         QCOMPARE(
-            messages.shown.last().text,
+            messages.shown.first().text,
             QStringLiteral("Overview files (\"Overview_*.txt\"), which contain the results\nof "
                            "all runs in one table, were created in the output folder."));
 
@@ -160,15 +184,69 @@ class ResultDialogTest : public QObject {
 
         // A rebuild starts from nothing.
         settings.inputFiles.resize(1);
+        dialog.SetSettings(settings);
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 1);
         QCOMPARE(dialog.HistogramTabs().size(), size_t{1});
         QCOMPARE(dialog.TableGrids().size(), 3);
         settings.inputFiles.clear();
         messages.shown.clear();
+        dialog.SetSettings(settings);
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 0);
         QCOMPARE(messages.shown.size(), 1);  // the overview message still
+
+        // A folder without overview tables (a stopped run) gets no claim that they exist.
+        QFile::remove(dir.filePath(QStringLiteral("Overview_Events.txt")));
+        QFile::remove(dir.filePath(QStringLiteral("Overview_EventSummary.txt")));
+        QFile::remove(dir.filePath(QStringLiteral("Overview_MovingWindowSummary.txt")));
+        messages.shown.clear();
+        dialog.BuildResultPages();
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // The viewer is a window of its own: nothing modal blocks the main window; a second
+    // showing of the same run brings its viewer forward unchanged, another run gets a viewer
+    // of its own, and a closed viewer is used again and holds no pages.
+    void viewersAreOrdinaryWindowsOnePerRun() {
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        WriteOverviewFiles(dir);
+        QWidget owner;
+        owner.show();
+        EditedSettings first;
+        first.dataSource = 1;
+        first.outputDirectory = dir.path();
+        first.settingsFile = QStringLiteral("/runs/first.kvo");
+        EditedSettings second = first;
+        second.settingsFile = QStringLiteral("/runs/second.kvo");
+        QVERIFY(SameRun(first, first));
+        QVERIFY(!SameRun(first, second));
+
+        TResultDlg* viewer = ShowRunResults(owner, first);
+        QVERIFY(viewer->isVisible());
+        QVERIFY(!viewer->isModal());
+        QCOMPARE(viewer->windowModality(), Qt::NonModal);
+        QVERIFY(viewer->isWindow());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Results - first.kvo"));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(ShowRunResults(owner, first), viewer);
+        QCOMPARE(messages.shown.size(), 1);  // not built again
+
+        TResultDlg* other = ShowRunResults(owner, second);
+        QVERIFY(other != viewer);
+        QVERIFY(viewer->isVisible() && other->isVisible());
+        QCOMPARE(other->Settings().settingsFile, second.settingsFile);
+
+        viewer->CloseButton->click();
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(viewer->Pages->count(), 0);
+        EditedSettings third = second;
+        third.settingsFile = QStringLiteral("/runs/third.kvo");
+        QCOMPARE(ShowRunResults(owner, third), viewer);
+        QCOMPARE(viewer->Settings().settingsFile, third.settingsFile);
+        QCOMPARE(owner.findChildren<TResultDlg*>().size(), 2);
     }
 
     void tableNumbersShowTheUsersSeparator_data() {

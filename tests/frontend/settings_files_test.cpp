@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -527,16 +528,26 @@ class SettingsFilesTest : public QObject {
         QCOMPARE(window.UnitButtons->checkedId(), 0);
     }
 
-    void newResetsButKeepsUnitAndTimeOption() {
+    // New leaves nothing of the old settings behind: results, substance, unit, time option,
+    // the name Save proposed, the threshold cursor.
+    void newResetsEverything() {
         MessageRecorder messages;
+        DialogRecorder dialogs;
         QTemporaryDir dir;
         TMainForm window;
         MakeCollectable(window, dir);
         window.ComboBox_ModeSelect->setCurrentIndex(2);
         window.ComboBox_ModeSelectChange();
         window.HourButtons->button(1)->click();
-        window.UnitButtons->button(1)->click();
+        window.UnitButtons->button(2)->click();
+        window.Edit_UnitString->setText(QStringLiteral("ng/L"));
         window.UserDefinedPercentileSpin->setValue(50);
+        window.Settings().substanceSelection = QStringLiteral("CMPA");
+        window.ComboBox_Substance->addItem(QStringLiteral("CMPA"));
+        window.ViewResults->setEnabled(true);
+        window.ThresholdsGrid->setCurrentCell(4, 1);
+        dialogs.answers << QStringList{dir.filePath(QStringLiteral("old.kvo"))};
+        QVERIFY(window.SaveSettingsFile(QStringLiteral("Noname.kvo")));
         messages.answers << MessageAnswer::No;
         window.FileNewExecute();
         QCOMPARE(window.UserDefinedPercentileSpin->value(), 50);
@@ -552,10 +563,24 @@ class SettingsFilesTest : public QObject {
         QVERIFY(window.Settings().detectFormat);
         QCOMPARE(window.Settings().settingsFile, QStringLiteral("Noname.kvo"));
         QCOMPARE(window.windowTitle(), QStringLiteral("KIVO GUI"));
-        QCOMPARE(window.UnitButtons->checkedId(), 1);
-        QCOMPARE(window.Settings().hourIndex, 1);
-        // The changed edits count as unsaved again.
-        QVERIFY(!window.Settings().settingsSaved);
+        QVERIFY(!window.ViewResults->isEnabled());
+        QCOMPARE(window.ComboBox_Substance->currentText(), QString());
+        QVERIFY(window.Settings().substanceSelection.isEmpty());
+        QCOMPARE(window.UnitButtons->checkedId(), 0);
+        QCOMPARE(window.Edit_UnitString->text(), QStringLiteral("mg/L"));
+        QVERIFY(!window.Edit_UnitString->isEnabled());
+        QCOMPARE(window.Settings().unitName, QStringLiteral("mg/L"));
+        QCOMPARE(window.Settings().unitFactor, 1.0f);
+        QCOMPARE(window.Settings().hourIndex, 0);
+        QVERIFY(!window.RadioGroup_Hour->isEnabled());
+        QCOMPARE(window.ThresholdsGrid->currentRow(), 1);
+        QVERIFY(window.Settings().settingsSaved);
+
+        MakeCollectable(window, dir);
+        dialogs.requests.clear();
+        window.FileSaveExecute();
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests[0].request.presetPath, QString());
     }
 };
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "common/number_formats.h"
-#include "frontend/viewer/graph_series.h"
 #include "frontend/viewer/overview_tables.h"
 #include "frontend_test_support.h"
 
@@ -17,12 +16,13 @@ using kivo::gui::test::WriteBytes;
 
 namespace {
 
-QVector<QCPGraphData> Hourly(const std::vector<double>& concentrations) {
-    QVector<QCPGraphData> points;
+ExactSeries Hourly(const std::vector<double>& concentrations) {
+    ExactSeries series;
     for (std::size_t i = 0; i < concentrations.size(); ++i) {
-        points.append(QCPGraphData(static_cast<double>(i) / 24.0, concentrations[i]));
+        series.t.push_back(static_cast<double>(i) / 24.0);
+        series.concentrations.push_back(concentrations[i]);
     }
-    return points;
+    return series;
 }
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -64,7 +64,7 @@ bool RunEngine(const QString& settingsPath, const QByteArray& lines) {
 
 /// Compares the worst window of every window size with the "Max" rows of the table.
 void CompareWithTable(const QString& seriesPath, const QString& tablePath) {
-    const GraphSeries series = ReadGraphSeries(seriesPath, {});
+    const ExactSeries series = ReadExactSeries(seriesPath);
     QVERIFY(!series.readError);
     const TextTable table = ReadTextTable(tablePath);
     QVERIFY(table.found);
@@ -72,7 +72,7 @@ void CompareWithTable(const QString& seriesPath, const QString& tablePath) {
     for (const QStringList& row : table.rows) {
         if (row.value(1) != QStringLiteral("Max")) continue;
         const int days = row.value(0).section(QLatin1Char(' '), 0, 0).toInt();
-        const WorstWindow worst = FindWorstWindow(series.points, days);
+        const WorstWindow worst = FindWorstWindow(series, days);
         QVERIFY(worst.found);
         QCOMPARE(QString::fromStdString(kivo::Scientific3(worst.twac)), row.value(3));
         QCOMPARE(QString::fromStdString(kivo::Scientific3(worst.auc)), row.value(2));
@@ -88,11 +88,9 @@ class WorstWindowTest : public QObject {
 
   private slots:
     void countsStepsPerDayAsTheAnalysis() {
-        QCOMPARE(StepsPerDay(Hourly(std::vector<double>(48, 1.0))), 24);
-        QCOMPARE(StepsPerDay(Hourly({1.0})), 0);
-        QVector<QCPGraphData> daily;
-        for (int day = 0; day < 5; ++day) daily.append(QCPGraphData(day, 1.0));
-        QCOMPARE(StepsPerDay(daily), 1);
+        QCOMPARE(StepsPerDay(Hourly(std::vector<double>(48, 1.0)).t), 24);
+        QCOMPARE(StepsPerDay(Hourly({1.0}).t), 0);
+        QCOMPARE(StepsPerDay({0.0, 1.0, 2.0, 3.0}), 1);
     }
 
     void findsTheWindowWithTheHighestMean_data() {

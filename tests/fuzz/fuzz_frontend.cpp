@@ -45,6 +45,12 @@ void CheckFileReaders(std::string_view bytes) {
         }
         kivo::fuzz::Check(CountSegmentColumns(path, column) >= 0, "segment count not negative");
     }
+    const std::vector<std::string> names443 = ReadSubstanceNames443(path);
+    for (std::size_t i = 0; i < names443.size(); ++i) {
+        kivo::fuzz::Check(!names443[i].empty(), "4.4.3 substance names are not empty");
+        for (std::size_t j = i + 1; j < names443.size(); ++j)
+            kivo::fuzz::Check(names443[i] != names443[j], "4.4.3 names are unique", names443[i]);
+    }
     const std::string name(bytes.substr(0, std::min<std::size_t>(bytes.size(), 64)));
     const int segment = DefaultCwaSegment(name);
     kivo::fuzz::Check(segment == 0 || segment == 1 || segment == 10 || segment == 20,

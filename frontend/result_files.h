@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kivo::gui {
+
+struct EditedSettings;
+
+/// The three result tables a run writes for input entry `entryIndex`, in page order.
+QStringList ResultTablePaths(const EditedSettings& settings, int entryIndex);
+
+/// The result tables of the listed entries that exist on disk, in entry and page order.
+QStringList ExistingResultTables(const EditedSettings& settings);
+
+/// True when the output folder holds every result table of every listed entry (and the list
+/// is not empty): the results of these settings can be viewed.
+bool HasResultTables(const EditedSettings& settings);
+
+/// The overview tables that exist in `outputDirectory`, as file names.
+QStringList ExistingOverviewFiles(const QString& outputDirectory);
+
+/// The note on the overview tables for the viewer: which of them exist in the output folder;
+/// empty when none does, so that nothing claims files a stopped run never wrote.
+QString OverviewFilesNote(const QString& outputDirectory);
+
+}  // namespace kivo::gui
