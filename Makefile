@@ -9,43 +9,59 @@ FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 
-DEB_PACKAGES   := g++ cmake ninja-build make ccache libgtest-dev libgmock-dev \
-                  qt6-base-dev qt6-svg-dev libqcustomplot-dev libgl-dev python3 \
-                  parallel desktop-file-utils appstream shared-mime-info dpkg-dev binutils \
-                  lintian file \
-                  clang-15 libfuzzer-15-dev
+# What building the programs and the package needs; what the tests add; what the fuzz
+# harnesses add; what checks the package.
+DEB_PACKAGES   := g++ cmake ninja-build make ccache qt6-base-dev qt6-svg-dev libqcustomplot-dev \
+                  libgl-dev dpkg-dev binutils file
+TEST_PACKAGES  := python3 libgtest-dev libgmock-dev parallel desktop-file-utils appstream \
+                  shared-mime-info slurm-wlm munge locales
+FUZZ_PACKAGES  := clang-15 libfuzzer-15-dev
+CHECK_PACKAGES := lintian
 BENCH_PACKAGES := python3-pandas python3-numpy
+# For looking at real windows on a virtual screen (Xvfb, a window manager, xdotool, import).
+LOOK_PACKAGES  := xvfb openbox xdotool imagemagick x11-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-bench configure build build-sanitize build-fuzz fuzz test run bench \
-        screenshots package clean
+.PHONY: all deps deps-test deps-fuzz deps-bench deps-look configure build build-sanitize \
+        build-fuzz fuzz test run bench screenshots package clean
 
 all: build
 
-# Installs only what is missing, so a second call costs nothing. The front-end tests also run
-# under a comma-decimal locale, which Debian's `locales` generates.
+# Installs only what is missing, so a second call costs nothing.
 deps:
-	@./tools/install_packages.sh $(DEB_PACKAGES) locales
+	@./tools/install_packages.sh $(DEB_PACKAGES)
+
+# The front-end tests also run under a comma-decimal locale, which Debian's `locales`
+# generates.
+deps-test: deps
+	@./tools/install_packages.sh $(TEST_PACKAGES)
 	@./tools/ensure_locale.sh de_DE.UTF-8
 
-deps-bench:
-	@./tools/install_packages.sh $(DEB_PACKAGES) $(BENCH_PACKAGES)
+deps-fuzz: deps
+	@./tools/install_packages.sh $(FUZZ_PACKAGES)
 
-configure: deps
+deps-bench: deps
+	@./tools/install_packages.sh $(BENCH_PACKAGES)
+
+deps-look:
+	@./tools/install_packages.sh $(LOOK_PACKAGES)
+
+# The development tree builds the tests too.
+configure: deps-test
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The engine and its tests again, with AddressSanitizer and UndefinedBehaviorSanitizer.
-build-sanitize: deps
+build-sanitize: deps-test
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_SANITIZE=ON \
 	  -DKIVO_BUILD_FRONTEND=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 # The libFuzzer harnesses of tests/fuzz, built by clang with both sanitizers.
-build-fuzz: deps
+build-fuzz: deps-fuzz
 	@CC=clang-15 CXX=clang++-15 cmake -S . -B $(FUZZ_DIR) -G Ninja -DKIVO_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
@@ -78,10 +94,15 @@ screenshots: build
 
 # The Debian package kivo_<version>_<arch>.deb from a Release tree of its own, with no
 # build paths in the programs and Debian's hardening flags; then what dpkg computed and
-# what lintian says about it.
+# what lintian says about it. It needs only the build's packages (and lintian for the
+# report). The package is reproducible: every time stamp in it is the last commit's
+# (SOURCE_DATE_EPOCH), so two builds of one commit give the same bytes.
 PACKAGE_CXXFLAGS := -ffile-prefix-map=$(CURDIR)/= -D_FORTIFY_SOURCE=2 -fstack-protector-strong
 PACKAGE_LDFLAGS  := -Wl,-z,relro -Wl,-z,now
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
 package: deps
+	@./tools/install_packages.sh $(CHECK_PACKAGES)
 	@cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(PACKAGE_CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(PACKAGE_LDFLAGS)" \
 	  >/dev/null

@@ -12,6 +12,7 @@
 
 #include "common/fatal_error.h"
 #include "common/number_formats.h"
+#include "common/text_lines.h"
 
 namespace kivo {
 namespace {
@@ -319,7 +320,18 @@ struct ConcentrationStream::Impl {
     bool NextToken(std::string_view& token);
     /// Discards everything up to and including the next line end.
     void SkipRestOfLine();
+    /// Passes over a UTF-8 byte order mark at the start of the file (Windows editors write
+    /// one); it is no part of the first row.
+    void SkipByteOrderMark();
 };
+
+void ConcentrationStream::Impl::SkipByteOrderMark() {
+    while (end < kByteOrderMark.size() && Refill(0)) {
+    }
+    if (std::string_view(buffer.data(), end).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        pos = kByteOrderMark.size();
+    }
+}
 
 bool ConcentrationStream::Impl::Refill(std::size_t keepFrom) {
     if (file == nullptr || inputDone) return false;
@@ -400,7 +412,9 @@ ConcentrationStream::ConcentrationStream(std::FILE* file, const std::string& dis
     : impl_(new Impl) {
     impl_->displayName = displayName;
     impl_->file = file;
-    if (impl_->file != nullptr) impl_->buffer.resize(kBlockBytes);
+    if (impl_->file == nullptr) return;
+    impl_->buffer.resize(kBlockBytes);
+    impl_->SkipByteOrderMark();
 }
 
 ConcentrationStream::~ConcentrationStream() {

@@ -292,7 +292,8 @@ void SettingsLineReader::EvaluationPeriodEnd(std::string_view value, long) {
 
 void SettingsLineReader::Loq(std::string_view value, long) {
     double loq = ParseDecimalNumber(value);
-    if (loq < 0.0) {
+    // Beyond the number range (1e999) every value of a series would lie below it.
+    if (loq < 0.0 || (!IsFrontEnd() && !std::isfinite(loq))) {
         Report("- Invalid LOQ value " + Quoted(value) + "\n");
     } else {
         settings_.loq = loq;
@@ -300,7 +301,12 @@ void SettingsLineReader::Loq(std::string_view value, long) {
 }
 
 void SettingsLineReader::ThresholdLevel(std::string_view value, long) {
-    settings_.thresholdLevels.push_back(ParseDecimalNumber(value));
+    const double level = ParseDecimalNumber(value);
+    // A threshold beyond the number range would be written as inf into every table.
+    if (!IsFrontEnd() && !std::isfinite(level)) {
+        Report("- Invalid threshold concentration level " + Quoted(value) + "\n");
+    }
+    settings_.thresholdLevels.push_back(level);
 }
 
 void SettingsLineReader::UserPercentile(std::string_view value, long) {
@@ -410,7 +416,11 @@ void SettingsLineReader::UnitFactor(std::string_view value, long) {
     // A factor beyond the single-precision range would turn every value into inf or nan.
     const bool finite = std::isfinite(ToFloat(factor));
     if (!IsFrontEnd()) {
-        if (!finite) Report("- Invalid unit factor " + Quoted(value) + "\n");
+        // A factor that is no number, is followed by more text ("1,000" would read as 1) or
+        // becomes 0 in single precision (1e-50) would silently change every concentration.
+        const bool number = used > 0 && SkipCSpace(value.substr(used)).empty();
+        const bool vanishes = factor != 0.0 && ToFloat(factor) == 0.0f;
+        if (!finite || !number || vanishes) Report("- Invalid unit factor " + Quoted(value) + "\n");
         settings_.unitFactor = ToFloat(factor);
         return;
     }

@@ -1,23 +1,40 @@
 #include "common/text_file_writer.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "common/temporary_files.h"
+
 namespace kivo {
 namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 17;
 
+/// True when `path` exists and is no regular file (a device or a pipe is written in place).
+bool IsSpecialFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
+}
+
 }  // namespace
 
 TextFileWriter::~TextFileWriter() {
-    Close();
+    Discard();
 }
 
 bool TextFileWriter::Open(const std::string& path) {
-    Close();
+    Discard();
     buffer_.clear();
     failed_ = false;
-    file_ = std::fopen(path.c_str(), "wb");
+    finalPath_ = path;
+    writtenPath_ = IsSpecialFile(path) ? path : TemporaryPathFor(path);
+    file_ = std::fopen(writtenPath_.c_str(), "wb");
     if (file_ == nullptr) {
         failed_ = true;
+        finalPath_.clear();
+        writtenPath_.clear();
         return false;
     }
     buffer_.reserve(kBufferBytes);
@@ -48,14 +65,37 @@ void TextFileWriter::Flush() {
     buffer_.clear();
 }
 
+bool TextFileWriter::CloseFile() {
+    if (file_ == nullptr) return false;
+    Flush();
+    if (std::fflush(file_) != 0) failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    return true;
+}
+
 bool TextFileWriter::Close() {
-    if (file_ != nullptr) {
-        Flush();
-        if (std::fflush(file_) != 0) failed_ = true;
-        if (std::fclose(file_) != 0) failed_ = true;
-        file_ = nullptr;
+    if (CloseFile() && writtenPath_ != finalPath_) {
+        std::error_code error;
+        if (!failed_) std::filesystem::rename(writtenPath_, finalPath_, error);
+        if (failed_ || error) {
+            failed_ = true;
+            std::filesystem::remove(writtenPath_, error);
+        }
     }
+    finalPath_.clear();
+    writtenPath_.clear();
     return !failed_;
+}
+
+void TextFileWriter::Discard() {
+    buffer_.clear();
+    if (CloseFile() && writtenPath_ != finalPath_) {
+        std::error_code ignored;
+        std::filesystem::remove(writtenPath_, ignored);
+    }
+    finalPath_.clear();
+    writtenPath_.clear();
 }
 
 }  // namespace kivo

@@ -7,28 +7,39 @@
 namespace kivo {
 
 /// Writes a text file through a large buffer, bytes unchanged; WriteLine adds CR LF.
-/// Remembers any failure, so the caller checks once, at Close.
+/// The text goes to a temporary file beside the final one (common/temporary_files.h) that
+/// Close renames over the final name once everything was written, so the final name holds
+/// either its earlier file or the complete new one. A writer that is destroyed or discarded
+/// without Close removes its temporary file. An existing final name that is no regular file
+/// (a device, a pipe) is written in place. Remembers any failure, so the caller checks once,
+/// at Close.
 class TextFileWriter {
-public:
+  public:
     TextFileWriter() = default;
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-    /// Creates (or replaces) the file; false when it cannot be created.
+    /// Starts the file `path` (its temporary file); false when it cannot be created.
     bool Open(const std::string& path);
     bool IsOpen() const { return file_ != nullptr; }
     void Write(std::string_view text);
     void WriteLine(std::string_view text);
-    /// Flushes and closes; false when opening, any write or the close failed.
+    /// Flushes, closes and puts the file under its final name; false (and the final name
+    /// unchanged) when opening, any write, the close or the rename failed.
     bool Close();
+    /// Closes and removes the temporary file: the final name stays as it was.
+    void Discard();
     bool Failed() const { return failed_; }
 
-private:
+  private:
     void Flush();
+    bool CloseFile();
 
     std::FILE* file_ = nullptr;
     std::string buffer_;
+    std::string finalPath_;
+    std::string writtenPath_;
     bool failed_ = false;
 };
 

@@ -13,6 +13,15 @@ constexpr std::size_t kBlockBytes = 1 << 17;
 #endif
 constexpr char kEndOfTextByte = '\x1A';
 
+/// Drops a UTF-8 byte order mark at the start of a text's first line (Windows editors write
+/// one): it is no part of the first setting or row.
+std::string_view WithoutByteOrderMark(std::string_view line) {
+    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        line.remove_prefix(kByteOrderMark.size());
+    }
+    return line;
+}
+
 /// Drops one CR at the end of a line.
 std::string_view WithoutTrailingCr(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -92,6 +101,7 @@ bool TextLineReader::NextLine(std::string_view& line) {
                     carry_.append(start, length);
                     line = WithoutTrailingCr(carry_);
                 }
+                if (lineNumber_ == 1) line = WithoutByteOrderMark(line);
                 return true;
             }
             if (longestLine_ > 0 && carry_.size() + available > longestLine_) {
@@ -108,12 +118,16 @@ bool TextLineReader::NextLine(std::string_view& line) {
     reachedEnd_ = true;
     if (!carrying || overlong) return false;
     // A last line without a line end; a CR there can only be a cut-off CR LF.
+    // A file of nothing but a byte order mark has no line, like an empty one.
+    if (lineNumber_ == 0 && carry_ == kByteOrderMark) return false;
     ++lineNumber_;
     line = WithoutTrailingCr(carry_);
+    if (lineNumber_ == 1) line = WithoutByteOrderMark(line);
     return true;
 }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
+    text = WithoutByteOrderMark(text);
     const std::size_t stop = text.find(kEndOfTextByte);
     if (stop != std::string_view::npos) text = text.substr(0, stop);
     std::vector<std::string_view> lines;

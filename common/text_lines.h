@@ -7,9 +7,14 @@
 
 namespace kivo {
 
+/// The UTF-8 byte order mark that some editors write at the start of a text file; every text
+/// reader passes over it.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 /// Reads a text file line by line in large blocks. A line ends at LF; a CR just before the
 /// LF is dropped; a byte 1A hexadecimal ends the input like the end of the file. A last
-/// line without a line end is a line too. Lines stay valid until the next call.
+/// line without a line end is a line too. A byte order mark before the first line is dropped. Lines
+/// stay valid until the next call.
 class TextLineReader {
   public:
     TextLineReader() = default;

@@ -16,6 +16,7 @@
 #include "engine/events.h"
 #include "engine/input_protection.h"
 #include "engine/moving_windows.h"
+#include "engine/output_directory.h"
 
 namespace kivo {
 namespace {
@@ -111,13 +112,22 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
     if (in.Failed() && !in.ReachedEnd()) ReportReadError(state, series);
 }
 
+// Writes one table of series `series` under its final name once it is complete. A table that
+// would hold a value beyond the number range (sums of huge concentrations) is not written.
 template <typename WriteTable>
-void WriteResultTable(const EngineState& state, const std::string& fileName, std::string& listEntry,
-                      WriteTable write) {
+void WriteResultTable(const EngineState& state, std::size_t series, const std::string& fileName,
+                      std::string& listEntry, WriteTable write) {
     listEntry = fileName;
+    EnterOutputDirectory(state);
     RefuseToOverwriteInput(state, fileName);
     TextFileWriter out;
+    const unsigned long long nonFiniteBefore = NonFiniteValuesFormatted();
     if (out.Open(fileName)) write(out);
+    if (NonFiniteValuesFormatted() != nonFiniteBefore) {
+        out.Discard();
+        ReportFatalError("Error while reading file \"" + InputFileName(state, series) +
+                         "\"! The sums of its concentrations are beyond the number range.");
+    }
     if (!out.Close()) ReportFatalError("Error while saving file '" + FileNamePart(fileName) + "'!");
 }
 
@@ -125,33 +135,31 @@ void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& a
     const std::string base = ResultFileBase(state.ConcentrationFiles[series]);
     const AnalysisSettings& settings = state.settings;
     WriteResultTable(
-        state, base + "_events.txt", state.EventsFiles[series],
+        state, series, base + "_events.txt", state.EventsFiles[series],
         [&](TextFileWriter& out) { WriteEventsTable(out, settings, analysis.thresholds); });
     WriteResultTable(
-        state, base + "_event summary.txt", state.EventSummaryFiles[series],
+        state, series, base + "_event summary.txt", state.EventSummaryFiles[series],
         [&](TextFileWriter& out) { WriteEventSummary(out, settings, analysis.thresholds); });
     WriteResultTable(
-        state, base + "_moving window summary.txt", state.MovingWindowFiles[series],
+        state, series, base + "_moving window summary.txt", state.MovingWindowFiles[series],
         [&](TextFileWriter& out) { WriteMovingWindowSummary(out, settings, analysis.windows); });
 }
 
-// Makes the output directory current for the lifetime of the object; a directory that
-// cannot be entered is not reported (the files then go to the current directory).
-class OutputDirectoryScope {
+// Keeps the working directory of the caller: the tables are written in the output directory
+// (each table enters it, engine/output_directory.h), and the caller's directory is current again
+// afterwards.
+class WorkingDirectoryKeeper {
   public:
-    explicit OutputDirectoryScope(const EngineState& state) {
+    WorkingDirectoryKeeper() {
         std::error_code error;
         remembered_ = std::filesystem::current_path(error);
-        const std::string outputDirectory =
-            ResolveSettingsPath(state, state.settings.outputDirectory);
-        if (!outputDirectory.empty()) std::filesystem::current_path(outputDirectory, error);
     }
-    ~OutputDirectoryScope() {
+    ~WorkingDirectoryKeeper() {
         std::error_code error;
         if (!remembered_.empty()) std::filesystem::current_path(remembered_, error);
     }
-    OutputDirectoryScope(const OutputDirectoryScope&) = delete;
-    OutputDirectoryScope& operator=(const OutputDirectoryScope&) = delete;
+    WorkingDirectoryKeeper(const WorkingDirectoryKeeper&) = delete;
+    WorkingDirectoryKeeper& operator=(const WorkingDirectoryKeeper&) = delete;
 
   private:
     std::filesystem::path remembered_;
@@ -160,6 +168,8 @@ class OutputDirectoryScope {
 void AnalyseSeries(EngineState& state, std::size_t series) {
     const std::string& seriesName = state.ConcentrationFiles[series];
     PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
+    // A converted series is read from the output directory, which may be gone by now.
+    if (!IsSettingsSeries(state)) EnterOutputDirectory(state);
 
     SeriesAnalysis analysis;
     analysis.thresholds.resize(state.settings.thresholdLevels.size());
@@ -169,7 +179,7 @@ void AnalyseSeries(EngineState& state, std::size_t series) {
     analysis.windows.ReserveRows(MostRowsOf(openPath));
     ReadSeries(state, series, openPath, analysis);
 
-    OutputDirectoryScope inOutputDirectory(state);
+    WorkingDirectoryKeeper keeper;
     WriteResultTables(state, series, analysis);
 }
 

@@ -1,87 +1,31 @@
 #include "engine/completion_notice.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #if !defined(_WIN32)
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
 
 namespace kivo {
-namespace {
 
-uint64_t Fnv1a64(const std::string& bytes) {
-    uint64_t hash = 14695981039346656037ULL;
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
-std::string UserId() {
-#if defined(_WIN32)
-    return "0";
-#else
-    return std::to_string(static_cast<unsigned long>(getuid()));
-#endif
-}
-
-// The longest socket path that fits the socket address, with its terminating zero.
-std::size_t LongestSocketPath() {
-#if defined(_WIN32)
-    return 107;
-#else
-    return sizeof(sockaddr_un{}.sun_path) - 1;
-#endif
-}
-
-// True for a directory that only this user can enter: another user can then neither take a
-// socket name in it first nor connect to a socket in it.
-bool IsPrivateDirectory(const char* path) {
-#if defined(_WIN32)
-    (void)path;
-    return false;
-#else
-    struct stat status {};
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == getuid() &&
-           (status.st_mode & 07777) == 0700;
-#endif
-}
-
-}  // namespace
-
-std::string NoticeSocketName(const std::string& windowTitle) {
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(Fnv1a64(windowTitle)));
-    return "kivo-gui-" + UserId() + "-" + hash;
-}
-
-std::string NoticeSocketDirectory() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] == '\0' || !IsPrivateDirectory(runtime)) return "/tmp";
-    const std::string directory = runtime;
-    if (directory.size() + 1 + NoticeSocketName("").size() > LongestSocketPath()) return "/tmp";
-    return directory;
-}
-
-std::string NoticeSocketPath(const std::string& windowTitle) {
-    return NoticeSocketDirectory() + "/" + NoticeSocketName(windowTitle);
+std::string CompletionNoticeSocket(const std::string& settingsFile) {
+    const char* given = std::getenv(NoticeSocketVariable);
+    if (given == nullptr || given[0] == '\0') return NoticeSocketPath("KIVO GUI - " + settingsFile);
+    // A run whose front end has let it go (its socket is gone) must not reach whichever
+    // window now shows the same settings file: no fall-back to the title.
+    return IsUserNoticeSocket(given) ? std::string(given) : std::string();
 }
 
 void SendCompletionNotice(const std::string& settingsFile) {
 #if defined(_WIN32)
     (void)settingsFile;  // The Windows build has no notice channel yet: nothing is sent.
 #else
-    std::string path = NoticeSocketPath("KIVO GUI - " + settingsFile);
+    const std::string path = CompletionNoticeSocket(settingsFile);
     sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) return;
+    if (path.empty() || path.size() >= sizeof address.sun_path) return;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 

@@ -2,29 +2,18 @@
 
 #include <string>
 
+#include "common/notice_address.h"
+
 namespace kivo {
 
-/// The number of the completion notice the front end waits for.
-inline constexpr int RunFinishedMessage = 1425;
+/// The socket the notice of a run of `settingsFile` goes to: the one KIVO_NOTICE_SOCKET
+/// names when it is set (empty when that is no notice socket of this user), otherwise that of
+/// the front end titled "KIVO GUI - " + settingsFile.
+std::string CompletionNoticeSocket(const std::string& settingsFile);
 
-/// The local socket name a front end titled `windowTitle` listens on for this user:
-/// "kivo-gui-" + the user id in decimal + "-" + the 64-bit FNV-1a hash of the exact title
-/// bytes as 16 lower-case hex digits, e.g. "kivo-gui-1000-0123456789abcdef". The front end
-/// listens on the Unix-domain stream socket NoticeSocketPath while its title is
-/// "KIVO GUI - " + the settings path, and reads the notice "1425\n".
-std::string NoticeSocketName(const std::string& windowTitle);
-
-/// The directory of the notice sockets: the user's private runtime directory
-/// ($XDG_RUNTIME_DIR) when it is an existing directory of this user with mode 0700 and a
-/// socket path in it fits the socket address, otherwise "/tmp".
-std::string NoticeSocketDirectory();
-
-/// The full path of the socket for a front end titled `windowTitle`:
-/// NoticeSocketDirectory() + "/" + NoticeSocketName(windowTitle).
-std::string NoticeSocketPath(const std::string& windowTitle);
-
-/// Tells the front end whose title is "KIVO GUI - " + settingsFile that the run is complete.
-/// Never waits; sends nothing when no such front end listens.
+/// Tells the front end that started the run, or else the one whose title is
+/// "KIVO GUI - " + settingsFile, that the run is complete. Never waits; sends nothing when no
+/// such front end listens.
 void SendCompletionNotice(const std::string& settingsFile);
 
 }  // namespace kivo

@@ -2,6 +2,14 @@
 
 #include <iostream>
 
+#if defined(_WIN32)
+#include <io.h>
+#define KIVO_ISATTY _isatty
+#else
+#include <unistd.h>
+#define KIVO_ISATTY isatty
+#endif
+
 #include "common/fatal_error.h"
 
 namespace kivo {
@@ -29,9 +37,16 @@ void PrintLine(const std::string& line) {
     if (!*consoleOut) consoleOut->clear();
 }
 
+bool ConsoleCanWait() {
+    return consoleIn != &std::cin || KIVO_ISATTY(0) != 0;
+}
+
 void WaitForKey() {
     consoleOut->flush();
     if (!*consoleOut) consoleOut->clear();
+    // A script, a loop over a list, a batch system or the front end gives no keys: reading
+    // one would take a byte meant for someone else, or block for ever.
+    if (!ConsoleCanWait()) return;
     consoleIn->get();
     if (!*consoleIn) consoleIn->clear();
 }

@@ -6,13 +6,16 @@
 namespace kivo {
 
 /// The engine's console: messages go to standard output, waits read one byte of standard
-/// input (the end of the input ends a wait at once). Tests point it at their own streams.
+/// input when it is a terminal (the end of the input ends a wait at once). Tests point it at
+/// their own streams, which always wait.
 std::ostream& ConsoleOut();
 void SetConsoleStreams(std::ostream* out, std::istream* in);
 
 /// Prints one line followed by a line end.
 void PrintLine(const std::string& line);
-/// Waits for one character of standard input.
+/// True when a wait reads a key: standard input is a terminal, or a test's own stream.
+bool ConsoleCanWait();
+/// Waits for one character of standard input; returns at once when ConsoleCanWait is false.
 void WaitForKey();
 
 /// Ends the run on an error: throws FatalError, which the engine's main reports (message,

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/analysis_settings.h"
 
 namespace kivo {
+
+/// The device and inode numbers of a file: one file, whatever path leads to it.
+using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+/// The identities of a run's input files, collected once by the overwrite check.
+struct InputIdentities {
+    bool collected = false;
+    std::vector<FileIdentity> sorted;
+};
 
 /// What the engine holds for the life of its process: the settings, the list of series
 /// files and the three lists of result tables, all indexed like settings.inputFiles.
@@ -18,6 +29,8 @@ struct EngineState {
     /// The working directory the engine started in; relative paths of the settings file
     /// (input files, output directory) are resolved against it.
     std::string startDirectory;
+    /// Filled at the first overwrite check of the run (engine/input_protection.h).
+    mutable InputIdentities inputIdentities;
 };
 
 /// A path of the settings file as the engine opens it: relative paths are taken from the

@@ -12,6 +12,11 @@ int main(int argc, char** argv) {
     // the closed pipe then fail quietly instead of killing the process.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+    // A file that reaches the file size limit then fails to be written, which the run
+    // reports, naming the file, instead of the process ending without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto text = kivo::InformationRequestText(arguments)) {
         std::cout << *text << std::flush;

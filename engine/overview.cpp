@@ -10,7 +10,10 @@
 #include "common/file_naming.h"
 #include "common/text_file_writer.h"
 #include "common/text_lines.h"
+#include "common/windows_1252.h"
+#include "engine/console.h"
 #include "engine/input_protection.h"
+#include "engine/output_directory.h"
 
 namespace kivo {
 namespace {
@@ -71,13 +74,14 @@ std::string WaterbodyOfCwaName(const std::string& fileName) {
 }
 
 // Per series the cells put in front of its rows: scenario, run id and path, each with its tab.
+// The path is the file system's UTF-8; the table, like every result table, is Windows-1252.
 std::vector<std::string> SeriesPrefixes(const EngineState& state, std::size_t seriesCount) {
     std::vector<std::string> prefixes(seriesCount);
     for (std::size_t i = 0; i < seriesCount && i < state.settings.inputFiles.size(); ++i) {
         const std::string& fileName = state.settings.inputFiles[i].fileName;
         prefixes[i] = ScenarioName(state, fileName) + '\t' +
                       ReadRunId(ResolveSettingsPath(state, fileName)) + '\t' +
-                      DirectoryPart(fileName) + '\t';
+                      Utf8ToWindows1252(DirectoryPart(fileName)) + '\t';
     }
     return prefixes;
 }
@@ -110,19 +114,19 @@ void WriteOverviewTable(const EngineState& state, const std::vector<std::string>
     for (std::size_t i = 0; i < tableFiles.size(); ++i) {
         AppendTableLines(tableFiles[i], prefixes[i], titleTaken, lines);
     }
+    EnterOutputDirectory(state);
     RefuseToOverwriteInput(state, overviewName);
     TextFileWriter out;
-    if (!out.Open(overviewName)) return;
-    for (const std::string& line : lines) out.WriteLine(line);
-    out.Close();
+    if (out.Open(overviewName)) {
+        for (const std::string& line : lines) out.WriteLine(line);
+    }
+    if (!out.Close()) ReportFatalError("Error while saving file '" + overviewName + "'!");
 }
 
 }  // namespace
 
 void WriteOverviewTables(EngineState& state) {
-    std::error_code error;
-    const std::string outputDirectory = ResolveSettingsPath(state, state.settings.outputDirectory);
-    if (!outputDirectory.empty()) std::filesystem::current_path(outputDirectory, error);
+    EnterOutputDirectory(state);
 
     std::size_t seriesCount = state.EventsFiles.size();
     seriesCount = std::max(seriesCount, state.EventSummaryFiles.size());

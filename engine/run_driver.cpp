@@ -10,6 +10,7 @@
 #include "engine/completion_notice.h"
 #include "engine/console.h"
 #include "engine/engine_state.h"
+#include "engine/output_directory.h"
 #include "engine/overview.h"
 #include "engine/preprocessing/conversions.h"
 #include "engine/settings_reader.h"
@@ -62,6 +63,7 @@ int RunPhases(const std::vector<std::string>& arguments, EngineState& state) {
     FillMonthNumbers();
     state.startDirectory = CurrentDirectory();
     ReadSettingsFile(arguments, state);
+    PrepareOutputDirectory(state);
     if (!RunPreprocessing(state)) return EndWithFailure("Preprocessing terminated with errors.");
     if (RunAnalysis(state) != 0) return EndWithFailure("Analysis terminated with errors.");
     WriteOverviewTables(state);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/settings_format.h"
+#include "common/temporary_files.h"
 #include "common/text_lines.h"
 #include "engine/console.h"
 
@@ -29,6 +30,19 @@ SettingsFileSystem EngineFileSystem(const EngineState& state) {
             return !path.empty() && IsDirectory(ResolveSettingsPath(state, path));
         },
     };
+}
+
+/// A report line for every input that is a temporary file of a run that did not finish: such
+/// a file may be incomplete, and the next run in its folder removes it.
+std::string TemporaryInputLines(const AnalysisSettings& settings) {
+    std::string lines;
+    for (const TInputFileAndSegment& entry : settings.inputFiles) {
+        if (IsTemporaryFileName(entry.fileName)) {
+            lines += "- Input file \"" + entry.fileName +
+                     "\" is a temporary file of an unfinished run\n";
+        }
+    }
+    return lines;
 }
 
 }  // namespace
@@ -60,6 +74,7 @@ int ReadSettingsFile(const std::vector<std::string>& arguments, EngineState& sta
     std::string messages =
         ReadSettingsText(text, SettingsDialect::Engine, values, EngineFileSystem(state));
     settings = values.analysis;
+    messages += TemporaryInputLines(settings);
     if (!messages.empty()) ReportFatalError(SettingsErrorReport(settings.settingsFile, messages));
     return 0;
 }

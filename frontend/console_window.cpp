@@ -1,6 +1,7 @@
 #include "frontend/console_window.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,8 @@
 
 #include "frontend/engine_start.h"
 #include "frontend/file_dialogs.h"
+#include "frontend/notice_listener.h"
+#include "frontend/run_close_question.h"
 #include "frontend/window_placement.h"
 
 namespace kivo::gui {
@@ -26,6 +29,10 @@ bool IsProgressLine(const QString& line) {
     return line.startsWith(kPreprocessingFile) || line == kPreprocessingComplete ||
            line.startsWith(kAnalysingFile) || line == kAnalysisComplete;
 }
+
+// The console's size where the screen has room, and the least it shrinks to.
+constexpr QSize kPreferredSize(760, 440);
+constexpr QSize kMinimumSize(400, 220);
 
 }  // namespace
 
@@ -104,12 +111,9 @@ TConsoleWindow::TConsoleWindow(const QString& settingsFile, int fileCount, bool 
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setWordWrap(true);
     StatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    KeyButton = new QPushButton(QStringLiteral("Send &key (Enter)"));
-    KeyButton->setObjectName(QStringLiteral("KeyButton"));
-    KeyButton->setToolTip(QStringLiteral("Sends the key the engine waits for before it ends"));
     StopButton = new QPushButton(QStringLiteral("&Stop run"));
     StopButton->setObjectName(QStringLiteral("StopButton"));
-    StopButton->setToolTip(QStringLiteral("Ends the engine now; files written so far stay"));
+    StopButton->setToolTip(QStringLiteral("Ends the engine now"));
     CloseButton = new QPushButton(QStringLiteral("&Close"));
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
 
@@ -118,22 +122,24 @@ TConsoleWindow::TConsoleWindow(const QString& settingsFile, int fileCount, bool 
     progressRow->addWidget(ProgressBar, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(StatusLabel, 1);
-    buttons->addWidget(KeyButton);
     buttons->addWidget(StopButton);
     buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Output, 1);
     layout->addLayout(progressRow);
     layout->addLayout(buttons);
-    resize(FitOnPrimaryScreen(QSize(760, 440)));
+    // Placed as the other windows are: its frame stays inside the screen's free area.
+    PlaceOnPrimaryScreen(*this, kPreferredSize, kMinimumSize);
 
+    noticeListener_ = new TNoticeListener(this);
+    connect(noticeListener_, &TNoticeListener::NoticeReceived, this,
+            &TConsoleWindow::NoticeReceived);
     process_ = new QProcess(this);
     connect(process_, &QProcess::readyReadStandardOutput, this, &TConsoleWindow::ReadOutput);
     connect(process_, &QProcess::finished, this, &TConsoleWindow::EngineFinished);
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) EngineFailedToStart();
     });
-    connect(KeyButton, &QPushButton::clicked, this, &TConsoleWindow::SendKey);
     connect(StopButton, &QPushButton::clicked, this, &TConsoleWindow::StopRun);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     ShowProgress();
@@ -143,21 +149,18 @@ TConsoleWindow::~TConsoleWindow() {
     if (process_->state() == QProcess::NotRunning) return;
     // A process object ends its program when it is destroyed: this run is left to finish on
     // its own instead (the engine ignores the broken pipe), and the object goes with it.
+    noticeListener_->Close();
     process_->disconnect(this);
-    process_->write("\n");
-    process_->closeWriteChannel();
     process_->closeReadChannel(QProcess::StandardOutput);
     process_->setParent(nullptr);
     connect(process_, &QProcess::finished, process_, &QObject::deleteLater);
 }
 
 void TConsoleWindow::Start(const QString& program, const QString& workingDirectory) {
-    StartEngine(*process_, program, settingsFile_, workingDirectory);
-}
-
-void TConsoleWindow::SendKey() {
-    if (process_->state() != QProcess::Running) return;
-    process_->write("\n");
+    Output->appendPlainText(QStringLiteral("Engine: ") + QDir::toNativeSeparators(program));
+    // Without a socket of its own the notice goes to the window titled after the settings.
+    noticeListener_->ListenForRun();
+    StartEngine(*process_, program, settingsFile_, workingDirectory, NoticeSocket());
 }
 
 void TConsoleWindow::StopRun() {
@@ -165,6 +168,24 @@ void TConsoleWindow::StopRun() {
     stopped_ = true;
     StatusLabel->setText(QStringLiteral("Stopping ..."));
     process_->kill();
+}
+
+void TConsoleWindow::StopRunAndWait(int timeoutMs) {
+    StopRun();
+    if (process_->state() != QProcess::NotRunning) process_->waitForFinished(timeoutMs);
+}
+
+void TConsoleWindow::DetachRun() {
+    detached_ = true;
+    noticeListener_->Close();
+}
+
+bool TConsoleWindow::Running() const {
+    return process_->state() != QProcess::NotRunning && !detached_ && !stopped_;
+}
+
+QString TConsoleWindow::NoticeSocket() const {
+    return noticeListener_->SocketPath();
 }
 
 void TConsoleWindow::ReadOutput() {
@@ -219,7 +240,6 @@ void TConsoleWindow::ShowEnd(const QString& text, bool failed) {
     finished_ = true;
     StatusLabel->setText(text);
     StatusLabel->setStyleSheet(failed ? QStringLiteral("color: #b00000;") : QString());
-    KeyButton->setEnabled(false);
     StopButton->setEnabled(false);
     CloseButton->setDefault(true);
     emit RunEnded();
@@ -227,14 +247,14 @@ void TConsoleWindow::ShowEnd(const QString& text, bool failed) {
 }
 
 void TConsoleWindow::closeEvent(QCloseEvent* event) {
-    if (process_->state() != QProcess::NotRunning) {
-        SendKey();
-        // Later waits of the engine end at once: nobody watches its output any more.
-        process_->closeWriteChannel();
+    if (Running() && !EndRunsBeforeClosing(this, {this}, RunStopWait::No)) {
+        event->ignore();
+        return;
     }
     closed_ = true;
     event->accept();
-    if (finished_) deleteLater();
+    // A stopped run goes once the engine has ended; a run let go goes on without the window.
+    if (finished_ || detached_) deleteLater();
 }
 
 }  // namespace kivo::gui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,8 @@ class QProgressBar;
 class QPushButton;
 
 namespace kivo::gui {
+
+class TNoticeListener;
 
 /// How far a run is, read from the engine's own "Preprocessing file:" and "Analysing file:"
 /// lines: every file listed is converted (TOXSWA sources) and then analysed.
@@ -41,9 +44,10 @@ class TRunProgress {
 /// The error the engine reported: its non-empty lines after the last progress line.
 QString EngineErrorText(const QStringList& lines);
 
-/// A window per run: the engine's output as it comes, how far the run is, how it ended, a
-/// button that sends the key the engine waits for (closing the window sends it too) and one
-/// that stops the run. The engine runs as a child process of this window.
+/// A window per run: the engine's program path, its output as it comes, how far the run is,
+/// how it ended, and a button that stops the run. The engine runs as a child process of this
+/// window without input, so it never waits for a key; its completion notice comes to this
+/// run's own listener.
 class TConsoleWindow : public QWidget {
     Q_OBJECT
 
@@ -51,35 +55,49 @@ class TConsoleWindow : public QWidget {
     /// A window for a run of the settings file `settingsFile` over `fileCount` input files.
     TConsoleWindow(const QString& settingsFile, int fileCount, bool converted,
                    QWidget* parent = nullptr);
-    /// A run still going goes on by itself to its end; its output is no longer read.
+    /// A run still going goes on by itself to its end; its output is no longer read and its
+    /// notice goes nowhere.
     ~TConsoleWindow() override;
 
     /// Starts the engine `program` on the settings file in `workingDirectory`.
     void Start(const QString& program, const QString& workingDirectory);
 
-    /// Sends the key the engine waits for (a line end) while it runs.
-    void SendKey();
-    /// Ends the engine at once; the files it wrote stay.
+    /// Ends the engine at once.
     void StopRun();
+    /// Ends the engine and waits up to `timeoutMs` for it to be gone.
+    void StopRunAndWait(int timeoutMs);
+    /// Lets the run finish without the front end: its notice goes nowhere from now on.
+    void DetachRun();
 
+    /// The main window that started the run.
+    QWidget* Owner() const { return owner_; }
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    /// The settings file of the run.
+    const QString& SettingsFile() const { return settingsFile_; }
     /// The engine's output lines so far (Latin-1).
     const QStringList& OutputLines() const { return lines_; }
     /// The engine's process.
     QProcess& Process() { return *process_; }
     /// True once the engine has ended.
     bool Finished() const { return finished_; }
+    /// True while the engine runs, not stopped, and the front end still follows it.
+    bool Running() const;
+    /// The socket this run's notice goes to; empty when it goes nowhere.
+    QString NoticeSocket() const;
 
     QPlainTextEdit* Output = nullptr;
     QProgressBar* ProgressBar = nullptr;
     QLabel* ProgressLabel = nullptr;
     QLabel* StatusLabel = nullptr;
-    QPushButton* KeyButton = nullptr;
     QPushButton* StopButton = nullptr;
     QPushButton* CloseButton = nullptr;
 
   signals:
     /// The engine has ended (also after a stop or a failed start).
     void RunEnded();
+    /// The engine's completion notice for this run arrived.
+    void NoticeReceived();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,10 +112,13 @@ class TConsoleWindow : public QWidget {
 
     QString settingsFile_;
     QProcess* process_ = nullptr;
+    TNoticeListener* noticeListener_ = nullptr;
+    QPointer<QWidget> owner_;
     TRunProgress progress_;
     QByteArray pending_;
     QStringList lines_;
     bool stopped_ = false;
+    bool detached_ = false;
     bool finished_ = false;
     bool closed_ = false;
 };

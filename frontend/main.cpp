@@ -6,6 +6,7 @@
 #include "frontend/message_boxes.h"
 #include "frontend/viewer/kivo_logo.h"
 #include "frontend/viewer/splash_screen.h"
+#include "kivo_version.h"
 
 int main(int argc, char** argv) {
     using kivo::gui::GuiCommandLine;
@@ -20,9 +21,12 @@ int main(int argc, char** argv) {
     if (commandLine.action != GuiCommandLine::Action::Start) {
         return kivo::gui::FinishCommandLine(commandLine);
     }
+    // Named before the first window: X11 takes its window class from the first window, and
+    // the desktop entry finds its running windows by that class and by the desktop file name.
+    QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(KIVO_APP_ID));
     QApplication::setWindowIcon(kivo::gui::KivoApplicationIcon());
     kivo::gui::TSplashScreenBox* splash = kivo::gui::ShowSplashScreen();
-    QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
     kivo::gui::TMainForm mainForm;
     kivo::gui::CloseSplashAfterFirstShow(splash, &mainForm);
     mainForm.show();

@@ -34,6 +34,7 @@
 #include "frontend/notice_listener.h"
 #include "frontend/number_display.h"
 #include "frontend/result_files.h"
+#include "frontend/run_close_question.h"
 #include "frontend/settings_files.h"
 #include "frontend/threshold_cells.h"
 #include "frontend/viewer/about_box.h"
@@ -518,7 +519,7 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (QuerySaveChanges()) {
+    if (QuerySaveChanges() && EndRunsBeforeClosing(this, RunningRunsOf(*this), RunStopWait::Yes)) {
         event->accept();
     } else {
         event->ignore();
@@ -838,7 +839,7 @@ void TMainForm::AnalysisRunExecute() {
         ShowInformation(this, QStringLiteral("Please save settings first!"));
         return;
     }
-    StartAnalysisRun(*this, settings_);
+    StartAnalysisRun(*this, settings_, [this] { RunFinished(); });
 }
 
 void TMainForm::ViewResultsExecute() {

@@ -1,6 +1,7 @@
 #include "frontend/message_boxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kivo::gui {
 namespace {
@@ -50,7 +51,14 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
                           MessageButtons buttons) {
     if (Handler()) return Handler()(kind, text, buttons);
     QMessageBox box(IconOf(kind), TitleOf(kind), text, QMessageBox::NoButton, parent);
+    QAbstractButton* stop = nullptr;
+    QAbstractButton* letFinish = nullptr;
     switch (buttons) {
+        case MessageButtons::StopLetFinishCancel:
+            stop = box.addButton(QStringLiteral("&Stop run"), QMessageBox::DestructiveRole);
+            letFinish = box.addButton(QStringLiteral("&Let it finish"), QMessageBox::AcceptRole);
+            box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+            break;
         case MessageButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
             break;
@@ -61,7 +69,10 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
-    switch (box.exec()) {
+    const int result = box.exec();
+    if (stop != nullptr && box.clickedButton() == stop) return MessageAnswer::Stop;
+    if (letFinish != nullptr && box.clickedButton() == letFinish) return MessageAnswer::LetFinish;
+    switch (result) {
         case QMessageBox::Yes:
             return MessageAnswer::Yes;
         case QMessageBox::No:

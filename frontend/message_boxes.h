@@ -10,9 +10,10 @@ namespace kivo::gui {
 /// The kinds of message box: titles "Information", "Error", "Confirm" and "KIVO GUI"; a
 /// conversion error has the error icon and the title "KIVO GUI".
 enum class MessageKind { Information, Error, Confirm, Plain, ConversionError };
-/// The buttons a box offers and the answer it gives.
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel };
+/// The buttons a box offers and the answer it gives; StopLetFinishCancel is the question about
+/// a run still going ("&Stop run", "&Let it finish", "Cancel").
+enum class MessageButtons { Ok, YesNo, YesNoCancel, StopLetFinishCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel, Stop, LetFinish };
 
 /// Shows a modal message box and returns the answer. Every box of the front end goes through
 /// here, so tests can answer without a modal loop (SetMessageBoxHandler).

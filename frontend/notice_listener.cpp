@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <memory>
 
-#include "engine/completion_notice.h"
+#include "common/notice_address.h"
 
 #if !defined(_WIN32)
 #include <sys/socket.h>
@@ -58,6 +59,12 @@ QString NoticeSocketPathForTitle(const QString& windowTitle) {
         NoticeSocketPath(QFile::encodeName(windowTitle).toStdString()).c_str());
 }
 
+QString NewRunNoticeSocketPath() {
+    const std::string path = NoticeSocketDirectory() + "/" +
+                             RunNoticeSocketName(QRandomGenerator::system()->generate64());
+    return QFile::decodeName(path.c_str());
+}
+
 TNoticeListener::TNoticeListener(QObject* parent) : QObject(parent) {}
 
 TNoticeListener::~TNoticeListener() {
@@ -65,14 +72,24 @@ TNoticeListener::~TNoticeListener() {
 }
 
 void TNoticeListener::Listen(const QString& windowTitle) {
-    if (server_ != nullptr) {
-        server_->close();  // removes the socket file
-        server_->deleteLater();
-        server_ = nullptr;
-    }
-    if (!windowTitle.startsWith(kTitlePrefix)) return;
-    const QString path = NoticeSocketPathForTitle(windowTitle);
-    if (!FreeSocketPath(path)) return;
+    Close();
+    if (windowTitle.startsWith(kTitlePrefix)) ListenAt(NoticeSocketPathForTitle(windowTitle));
+}
+
+bool TNoticeListener::ListenForRun() {
+    Close();
+    return ListenAt(NewRunNoticeSocketPath());
+}
+
+void TNoticeListener::Close() {
+    if (server_ == nullptr) return;
+    server_->close();  // removes the socket file
+    server_->deleteLater();
+    server_ = nullptr;
+}
+
+bool TNoticeListener::ListenAt(const QString& path) {
+    if (!FreeSocketPath(path)) return false;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &TNoticeListener::AcceptConnections);
@@ -81,6 +98,7 @@ void TNoticeListener::Listen(const QString& windowTitle) {
         delete server_;
         server_ = nullptr;
     }
+    return server_ != nullptr;
 }
 
 QString TNoticeListener::SocketPath() const {
@@ -116,8 +134,10 @@ void TNoticeListener::Watch(QLocalSocket* socket) {
         if (client->finished) return;
         client->finished = true;
         readAvailable();
+        // A notice still in flight when the socket was closed goes nowhere as well.
+        const bool listening = server_ != nullptr && socket->parent() == server_;
         socket->deleteLater();
-        if (client->received == kNotice) emit NoticeReceived();
+        if (client->received == kNotice && listening) emit NoticeReceived();
     };
     connect(socket, &QLocalSocket::readyRead, socket, readAvailable);
     connect(socket, &QLocalSocket::disconnected, this, finish);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
@@ -27,6 +28,22 @@ QString FromLatin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FromPathBytes(const std::string& bytes) {
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// The reader's messages quote paths (file-system bytes) and other values (Latin-1): UTF-8
+// when the whole text is valid UTF-8, Latin-1 otherwise, so no byte is lost from the view.
+QString FromMessageBytes(const std::string& bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return utf8.hasError() ? FromLatin1(bytes) : text;
+}
+
 FileDialogRequest SettingsDialogRequest(const QString& title, const QString& presetPath) {
     return {title, QStringLiteral("kvo"), kSettingsFileFilter, presetPath};
 }
@@ -37,11 +54,11 @@ SettingsFileValues ToSettingsFileValues(const EditedSettings& settings, int unit
     SettingsFileValues values;
     AnalysisSettings& analysis = values.analysis;
     analysis.dataSource = settings.dataSource;
-    analysis.settingsFile = Latin1(settings.settingsFile);
+    analysis.settingsFile = PathBytes(settings.settingsFile);
     for (const EditedInputFile& file : settings.inputFiles) {
-        analysis.inputFiles.push_back({Latin1(file.fileName), file.segment});
+        analysis.inputFiles.push_back({PathBytes(file.fileName), file.segment});
     }
-    analysis.outputDirectory = Latin1(settings.outputDirectory);
+    analysis.outputDirectory = PathBytes(settings.outputDirectory);
     analysis.evaluationPeriod = settings.evaluationPeriod;
     analysis.periodStart = settings.periodStart;
     analysis.periodEnd = settings.periodEnd;
@@ -63,9 +80,9 @@ void TakeSettingsFileValues(const SettingsFileValues& values, EditedSettings& se
     settings.dataSource = analysis.dataSource;
     settings.inputFiles.clear();
     for (const TInputFileAndSegment& file : analysis.inputFiles) {
-        settings.inputFiles.push_back({FromLatin1(file.fileName), file.segment});
+        settings.inputFiles.push_back({FromPathBytes(file.fileName), file.segment});
     }
-    settings.outputDirectory = FromLatin1(analysis.outputDirectory);
+    settings.outputDirectory = FromPathBytes(analysis.outputDirectory);
     settings.evaluationPeriod = analysis.evaluationPeriod;
     settings.periodStart = analysis.periodStart;
     settings.periodEnd = analysis.periodEnd;
@@ -81,8 +98,8 @@ void TakeSettingsFileValues(const SettingsFileValues& values, EditedSettings& se
 }
 
 SettingsFileSystem FrontEndFileSystem() {
-    return {[](const std::string& path) { return QFileInfo(FromLatin1(path)).isFile(); },
-            [](const std::string& path) { return QFileInfo(FromLatin1(path)).isDir(); }};
+    return {[](const std::string& path) { return QFileInfo(FromPathBytes(path)).isFile(); },
+            [](const std::string& path) { return QFileInfo(FromPathBytes(path)).isDir(); }};
 }
 
 void TMainForm::SetTitleForSettingsFile() {
@@ -155,7 +172,7 @@ bool TMainForm::LoadSettingsFile() {
     }
     if (messages.empty()) return true;
     ShowError(this, QStringLiteral("The following error(s) occurred while reading file \"") + path +
-                        QStringLiteral("\":\n\n") + FromLatin1(messages));
+                        QStringLiteral("\":\n\n") + FromMessageBytes(messages));
     return false;
 }
 

@@ -9,19 +9,13 @@
 
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
+#include "common/number_formats.h"
 #include "engine/console.h"
 #include "engine/input_protection.h"
+#include "engine/output_directory.h"
 
 namespace kivo {
 namespace {
-
-void EnterOutputDirectory(const EngineState& state) {
-    // A directory that cannot be entered was already reported by the settings reader; the
-    // files are then written to the current directory.
-    std::error_code ignored;
-    std::filesystem::current_path(ResolveSettingsPath(state, state.settings.outputDirectory),
-                                  ignored);
-}
 
 std::string ReadingError(const std::string& inputPath) {
     return "Error while reading file \"" + inputPath + "\"!";
@@ -37,6 +31,7 @@ void ConvertEntry(EngineState& state, const TInputFileAndSegment& entry,
     const std::string outputName = ConcentrationFileName(entry.fileName, entry.segment);
     const std::string inputPath = ResolveSettingsPath(state, entry.fileName);
 
+    EnterOutputDirectory(state);
     RefuseToOverwriteInput(state, outputName);
     TextFileWriter out;
     out.Open(outputName);
@@ -49,7 +44,6 @@ void ConvertEntry(EngineState& state, const TInputFileAndSegment& entry,
     const bool inputFailed = in.Failed() && !in.ReachedEnd();
     const long lineNumber = in.LineNumber();
     in.Close();
-    const bool outputFailed = !out.Close();
 
     std::string error;
     if (!badInput.empty()) {
@@ -58,14 +52,19 @@ void ConvertEntry(EngineState& state, const TInputFileAndSegment& entry,
     } else if (inputFailed) {
         error = ReadingError(entry.fileName);
     }
-    if (outputFailed) error += WritingError(outputName);
-    if (!error.empty()) ReportFatalError(error);
+    // Only a complete series replaces the file of an earlier run: after a failed input the
+    // partial one is dropped.
+    if (!error.empty()) {
+        if (out.Failed()) error += WritingError(outputName);
+        out.Discard();
+        ReportFatalError(error);
+    }
+    if (!out.Close()) ReportFatalError(WritingError(outputName));
 }
 
 }  // namespace
 
 int ConvertInputFiles(EngineState& state, const LineConverter& convert) {
-    EnterOutputDirectory(state);
     state.ConcentrationFiles.clear();
     for (const TInputFileAndSegment& entry : state.settings.inputFiles) {
         ConvertEntry(state, entry, convert);
@@ -121,6 +120,16 @@ std::string DateTimeError(std::string_view dateTime) {
         return "invalid date/time \"" + std::string(dateTime) + "\".";
     }
     return {};
+}
+
+std::string TimeOrderCheck::Next(std::string_view timeText) {
+    const double t = LeadingNumber(timeText);
+    const bool backward = started_ && t < previous_;
+    const double previous = previous_;
+    previous_ = t;
+    started_ = true;
+    if (!backward) return {};
+    return "t " + General15(t) + " is below t " + General15(previous) + " of the row before.";
 }
 
 bool FitsSeriesFile(double value) {

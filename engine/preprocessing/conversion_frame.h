@@ -44,6 +44,19 @@ std::string_view WithoutTrailingSeparators(std::string_view text);
 /// a row is written, so that the input file and its line are named); empty when it is one.
 std::string DateTimeError(std::string_view dateTime);
 
+/// Follows t over the rows that a conversion writes, so that a row going back in time is
+/// refused with the input file and its own line, as the analysis would refuse it later.
+class TimeOrderCheck {
+  public:
+    /// An error text when the t of `timeText` lies below the t of the row before (equal t is
+    /// allowed); empty otherwise.
+    std::string Next(std::string_view timeText);
+
+  private:
+    double previous_ = 0.0;
+    bool started_ = false;
+};
+
 /// True for a converted concentration that the series file can hold: finite, and still
 /// within the double range when written with up to 15 significant digits.
 bool FitsSeriesFile(double value);

@@ -91,6 +91,7 @@ std::string ScanDataLine(const ConversionJob& job, std::string_view text, CwaLin
 
 std::string ConvertCwaLines(const ConversionJob& job) {
     CwaLine line;
+    TimeOrderCheck timeOrder;
     std::string row;
     std::string_view text;
     while (job.in.NextLine(text)) {
@@ -107,6 +108,7 @@ std::string ConvertCwaLines(const ConversionJob& job) {
         // the concentration is followed by a blank or tab would give a broken row.
         if (!line.complete) return "too few fields.";
         if (std::string error = DateTimeError(line.date); !error.empty()) return error;
+        if (std::string error = timeOrder.Next(line.time); !error.empty()) return error;
         row.assign(line.date).append("\t").append(line.time).append("\t");
         row.append(line.concentration);
         job.out.WriteLine(row);

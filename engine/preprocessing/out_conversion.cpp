@@ -56,7 +56,7 @@ std::string AppendConcentration(std::string_view token, float unitFactor, int se
 /// Handles one line of the wanted variable; sets `stop` beyond the period end.
 std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
                             std::string_view line, std::vector<std::size_t>& tokenStarts,
-                            std::string& row, bool& stop) {
+                            TimeOrderCheck& timeOrder, std::string& row, bool& stop) {
     const AnalysisSettings& settings = job.settings;
     const int segment = job.entry.segment;
     const std::size_t valueIndex = 2 + static_cast<std::size_t>(segment < 1 ? 0 : segment);
@@ -77,6 +77,7 @@ std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
     row.assign(date);
     if (format.completeDates && date.size() == 11) row.append("-00h00");
     if (std::string error = DateTimeError(row); !error.empty()) return error;
+    if (std::string error = timeOrder.Next(timeText); !error.empty()) return error;
     row.append("\t").append(timeText).append("\t");
     if (std::string error = AppendConcentration(value, settings.unitFactor, segment, row);
         !error.empty()) {
@@ -92,13 +93,14 @@ std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
     std::string_view line;
     if (!SkipHeader(job, format.headerLines, line)) return {};
     std::vector<std::size_t> tokenStarts;
+    TimeOrderCheck timeOrder;
     std::string row;
     bool stop = false;
     do {
         if (line.empty() || line[0] == '*') continue;
         line = TrimBlanks(line);
         if (line.find(format.columnName) == std::string_view::npos) continue;
-        std::string error = ConvertDataLine(job, format, line, tokenStarts, row, stop);
+        std::string error = ConvertDataLine(job, format, line, tokenStarts, timeOrder, row, stop);
         if (!error.empty()) return error;
     } while (!stop && job.in.NextLine(line));
     return {};

@@ -166,7 +166,6 @@ bool SaveExampleRun(const QDir& directory) {
     kivo::gui::TMainForm mainForm;
     mainForm.OpenSettingsFile(
         QDir(build).absoluteFilePath(QStringLiteral("example-run/example.kvo")));
-    mainForm.Settings().startDirectory = QFileInfo(engine).absolutePath();
     mainForm.show();
     mainForm.AnalysisRunExecute();
     kivo::gui::TConsoleWindow* console = nullptr;
@@ -177,7 +176,6 @@ bool SaveExampleRun(const QDir& directory) {
         std::fprintf(stderr, "The run from the front end did not finish\n");
         return false;
     }
-    console->SendKey();
     if (!WaitFor([&] { return console->Finished(); })) return false;
     bool saved = SaveWidget(*console, directory, QStringLiteral("console_window.png"));
     // The "All files" page comes first; the pictures show the first input file's tables.

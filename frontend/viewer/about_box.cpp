@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -26,6 +27,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(8, 240, 75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* licence = new QLabel(
+        QStringLiteral("Free software under the GNU General Public License, version 3 or later"),
+        this);
+    licence->setObjectName(QStringLiteral("LicenceLabel"));
+    licence->setGeometry(92, 240, 406, 25);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "common/code_tables.h"
 #include "common/settings_format.h"
+#include "kivo_version.h"
 #include "tests/test_support.h"
 
 namespace kivo {
@@ -175,6 +179,62 @@ TEST_F(KivoSettingsToolTest, SkipsFilesItCannotSetUpAndSaysSo) {
                   work.Path().string());
     EXPECT_EQ(badOption.exitCode, 2);
     EXPECT_NE(badOption.output.find("the percentile must lie from 0 to 100"), std::string::npos);
+}
+
+// Links to folders are followed, a folder reached twice is searched once and named, and the
+// pattern matches in any letter case.
+TEST_F(KivoSettingsToolTest, FollowsFolderLinksOnceAndMatchesAnyLetterCase) {
+    const fs::path tree = work.Path() / "tree";
+    fs::create_directories(tree / "real");
+    fs::copy_file(inputs_->Path() / "project/toxswa_553/D1_ditch.out", tree / "real/DITCH.OUT");
+    fs::create_directory_symlink("real", tree / "second_link");
+    fs::create_directory_symlink("..", tree / "real/loop");
+    fs::create_directories(work.Path() / "elsewhere");
+    fs::copy_file(tree / "real/DITCH.OUT", work.Path() / "elsewhere/pond.out");
+    fs::create_directory_symlink(work.Path() / "elsewhere", tree / "linked");
+
+    test::ProcessResult run = RunJoined(
+        kSourceDir + "/tools/kivo-settings",
+        {"-t", "1", "-s", "CMPA", "-o", "results", "tree", "settings"}, work.Path().string());
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // Standard output and standard error arrive in either order.
+    std::multiset<std::string> lines;
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);) lines.insert(line);
+    EXPECT_EQ(lines, (std::multiset<std::string>{
+                         "settings/linked/pond.kvo", "settings/real/DITCH.kvo",
+                         "kivo-settings: tree/real/loop: folder already searched (symbolic "
+                         "link); skipped",
+                         "kivo-settings: tree/second_link: folder already searched (symbolic "
+                         "link); skipped"}));
+    EXPECT_TRUE(fs::is_directory(work.Path() / "results/linked/pond"));
+}
+
+// --help names the usage once, --version gives the project's version, and the manual page
+// describes every option that --help lists.
+TEST_F(KivoSettingsToolTest, HelpVersionAndManualPageAgree) {
+    const std::string tool = kSourceDir + "/tools/kivo-settings";
+    test::ProcessResult help = RunJoined(tool, {"--help"}, work.Path().string());
+    ASSERT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_EQ(help.output.find("usage:"), help.output.rfind("usage:")) << help.output;
+
+    test::ProcessResult version = RunJoined(tool, {"--version"}, work.Path().string());
+    EXPECT_EQ(version.output, "kivo-settings (Kivoscope) " KIVO_VERSION "\n");
+
+    std::set<std::string> options;
+    const std::regex option("(^|[ ,\\[])(--?[a-z][a-z-]*)");
+    for (auto it = std::sregex_iterator(help.output.begin(), help.output.end(), option);
+         it != std::sregex_iterator(); ++it) {
+        options.insert((*it)[2]);
+    }
+    EXPECT_TRUE(options.count("--unit-factor") == 1 && options.count("-t") == 1);
+    // The manual page escapes every minus sign of an option.
+    const std::string page = test::ReadFile(kSourceDir + "/packaging/man/kivo-settings.1.in");
+    for (const std::string& name : options) {
+        const std::string escaped = std::regex_replace(name, std::regex("-"), "\\-");
+        EXPECT_NE(page.find(escaped), std::string::npos) << name << " is not in the manual page";
+    }
 }
 
 }  // namespace

@@ -122,11 +122,24 @@ TEST(SettingsReader, MessagesOfTheEngine) {
          "- Invalid LOQ value \"-1\"\n- Warning: Output directory \"nowhere\" not found\n"
          "- Incorrect evaluation period start and end defined!\n"
          "- No threshold levels defined!\n- No input files defined!\n"},
-        {"unit lines give no message in the engine",
-         kValidBase + "UNIT_ID: x\nUNIT_NAME: ng/L\nUNIT_FACTOR: abc\nHOUR_SELECTION: odd\n", ""},
+        {"unit lines give no message in the engine, a usable factor neither",
+         kValidBase + "UNIT_ID: x\nUNIT_NAME: ng/L\nUNIT_FACTOR: 2.5e-3\nHOUR_SELECTION: odd\n",
+         ""},
         {"unit factor beyond single precision",
          kValidBase + "UNIT_FACTOR: 3.4e38\nUNIT_FACTOR: 1e39\nUNIT_FACTOR: -1e400\n",
          "- Invalid unit factor \"1e39\"\n- Invalid unit factor \"-1e400\"\n"},
+        {"unit factor that is no number or vanishes in single precision",
+         kValidBase +
+             "UNIT_FACTOR: abc\nUNIT_FACTOR: inf\nUNIT_FACTOR: nan\nUNIT_FACTOR:\n"
+             "UNIT_FACTOR: 1e-50\nUNIT_FACTOR: 1,000\nUNIT_FACTOR: 0\nUNIT_FACTOR: 1e-40\n",
+         "- Invalid unit factor \"abc\"\n- Invalid unit factor \"inf\"\n"
+         "- Invalid unit factor \"nan\"\n- Invalid unit factor \"\"\n"
+         "- Invalid unit factor \"1e-50\"\n- Invalid unit factor \"1,000\"\n"},
+        {"threshold and LOQ beyond the number range",
+         kValidBase +
+             "THRESHOLD_CONCENTRATION_LEVEL: -1e999\nTHRESHOLD_CONCENTRATION_LEVEL: 1e308\n"
+             "LOQ: 1e999\n",
+         "- Invalid threshold concentration level \"-1e999\"\n- Invalid LOQ value \"1e999\"\n"},
         {"NUL byte in an input file name", kValidBase + "INPUT_FILE: known.con\0.con\n"s,
          "- Input file name in line 4 holds a byte that no file name can hold\n"},
         {"NUL byte in the output directory", kValidBase + "OUTPUT_DIRECTORY: out\0x\n"s,

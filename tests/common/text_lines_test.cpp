@@ -128,6 +128,28 @@ TEST(TextLines, MissingFileFailsAndIsNoEnd) {
     EXPECT_TRUE(bytes.empty());
 }
 
+TEST(TextLines, ByteOrderMarkIsDroppedOnlyBeforeTheFirstLine) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {bom + "KEY: 1\r\n" + bom + "x\n", {"KEY: 1", bom + "x"}},
+        {bom, {}},
+        {bom + "\n", {""}},
+        {"\xEF\xBB" + std::string("\n"), {"\xEF\xBB"}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        test::WriteFile(dir.File("bom.txt"), c.text);
+        TextLineReader reader;
+        EXPECT_EQ(ReadAllLines(dir.File("bom.txt"), reader), c.lines);
+        std::vector<std::string> split;
+        for (std::string_view line : SplitTextLines(c.text)) split.emplace_back(line);
+        EXPECT_EQ(split, c.lines);
+    }
+}
+
 TEST(TextLines, ReadingADirectoryFails) {
     test::TempDir dir;
     TextLineReader reader;

@@ -199,6 +199,19 @@ TEST_F(AnalysisLoopTest, UnwritableResultFileIsReportedByName) {
     EXPECT_EQ(fs::current_path(), initialDirectory_);
 }
 
+TEST_F(AnalysisLoopTest, OutputDirectoryRemovedEndsTheRunNamingIt) {
+    AddSeries("a.con", kHourlySeries);
+    fs::current_path(dir_.Path() / "out");
+    fs::remove(dir_.Path() / "out");
+    try {
+        RunAnalysis(state_);
+        FAIL() << "no error reported";
+    } catch (const FatalError& error) {
+        EXPECT_STREQ(error.what(), "Error while writing into output directory \"out\"!");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
+}
+
 // Two ready series (daily and six-hourly), three thresholds, user percentile 80 and user
 // window 3 days, run by the engine program; every table and the console output are compared
 // with reviewed files.

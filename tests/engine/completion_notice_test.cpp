@@ -13,33 +13,19 @@
 namespace kivo {
 namespace {
 
-TEST(CompletionNotice, SocketNameHashesTheExactTitle) {
-    const std::string user = std::to_string(getuid());
-    // FNV-1a 64 of "" and of "a".
-    EXPECT_EQ(NoticeSocketName(""), "kivo-gui-" + user + "-cbf29ce484222325");
-    EXPECT_EQ(NoticeSocketName("a"), "kivo-gui-" + user + "-af63dc4c8601ec8c");
-    EXPECT_NE(NoticeSocketName("KIVO GUI - /x/a.kvo"), NoticeSocketName("KIVO GUI - /x/a.kvo "));
-    EXPECT_EQ(NoticeSocketPath("t"), NoticeSocketDirectory() + "/" + NoticeSocketName("t"));
-}
-
-// Sets XDG_RUNTIME_DIR for one test and restores it afterwards.
-class RuntimeDirectory {
+// Sets KIVO_NOTICE_SOCKET for one test (unset by default) and restores it afterwards.
+class GivenSocket {
   public:
-    RuntimeDirectory() {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
+    GivenSocket() {
+        if (const char* old = std::getenv(NoticeSocketVariable)) old_ = old;
+        Set(std::nullopt);
     }
-    ~RuntimeDirectory() {
-        if (old_) {
-            setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-    }
+    ~GivenSocket() { Set(old_); }
     void Set(const std::optional<std::string>& value) {
         if (value) {
-            setenv("XDG_RUNTIME_DIR", value->c_str(), 1);
+            setenv(NoticeSocketVariable, value->c_str(), 1);
         } else {
-            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv(NoticeSocketVariable);
         }
     }
 
@@ -47,37 +33,8 @@ class RuntimeDirectory {
     std::optional<std::string> old_;
 };
 
-// The runtime directory is used only when nobody else can enter it.
-TEST(CompletionNotice, SocketDirectoryIsThePrivateRuntimeDirectory) {
-    test::TempDir directory;
-    const std::string privateDir = directory.File("private");
-    const std::string openDir = directory.File("open");
-    const std::string plainFile = directory.File("file");
-    const std::string longDir = directory.File(std::string(120, 'x'));
-    mkdir(privateDir.c_str(), 0700);
-    mkdir(openDir.c_str(), 0755);
-    chmod(openDir.c_str(), 0755);
-    test::WriteFile(plainFile, "x");
-    chmod(plainFile.c_str(), 0700);
-    RuntimeDirectory runtime;
-    const struct {
-        std::optional<std::string> value;
-        std::string expected;
-    } cases[] = {
-        {privateDir, privateDir}, {std::nullopt, "/tmp"}, {"", "/tmp"},
-        {openDir, "/tmp"},        {plainFile, "/tmp"},    {directory.File("none"), "/tmp"},
-        {longDir, "/tmp"},  // a socket path in it would not fit the socket address
-    };
-    mkdir(longDir.c_str(), 0700);
-    for (const auto& item : cases) {
-        runtime.Set(item.value);
-        EXPECT_EQ(NoticeSocketDirectory(), item.expected) << item.value.value_or("(unset)");
-    }
-    runtime.Set(privateDir);
-    EXPECT_EQ(NoticeSocketPath("t"), privateDir + "/" + NoticeSocketName("t"));
-}
-
 TEST(CompletionNotice, ReachesOnlyTheFrontEndOfThatSettingsFile) {
+    GivenSocket given;
     test::TempDir directory;
     const std::string settingsFile = directory.File("run.kvo");
     test::NoticeListener listener(NoticeSocketPath("KIVO GUI - " + settingsFile));
@@ -92,13 +49,49 @@ TEST(CompletionNotice, ReachesOnlyTheFrontEndOfThatSettingsFile) {
     EXPECT_EQ(notice, "1425\n");
 }
 
+// The socket the front end gives for its run takes the notice, and no window of the same
+// title does; a given socket that is gone or is none of this user's gets nothing at all.
+TEST(CompletionNotice, GivenSocketTakesTheNoticeInsteadOfTheTitle) {
+    GivenSocket given;
+    test::TempDir directory;
+    const std::string settingsFile = directory.File("run.kvo");
+    const std::string runSocket = NoticeSocketDirectory() + "/" + RunNoticeSocketName(getpid());
+    test::NoticeListener title(NoticeSocketPath("KIVO GUI - " + settingsFile));
+    test::NoticeListener run(runSocket);
+    test::NoticeListener outside(directory.File(RunNoticeSocketName(1)));
+    const struct {
+        std::optional<std::string> variable;
+        bool toTitle;
+        bool toRun;
+    } cases[] = {
+        {std::nullopt, true, false},
+        {"", true, false},
+        {runSocket, false, true},
+        {NoticeSocketDirectory() + "/" + RunNoticeSocketName(2), false, false},  // gone
+        {directory.File(RunNoticeSocketName(1)), false, false},  // outside the socket folder
+    };
+    for (const auto& item : cases) {
+        given.Set(item.variable);
+        EXPECT_EQ(CompletionNoticeSocket(settingsFile).empty(), !item.toTitle && !item.toRun);
+        SendCompletionNotice(settingsFile);
+        std::string notice;
+        const std::string label = item.variable.value_or("(unset)");
+        EXPECT_EQ(title.Accept(notice), item.toTitle) << label;
+        EXPECT_EQ(run.Accept(notice), item.toRun) << label;
+        EXPECT_FALSE(outside.Accept(notice)) << label;
+    }
+}
+
 // Returns at once without a front end, also when a stale socket file is left.
 TEST(CompletionNotice, NobodyListening) {
+    GivenSocket given;
     test::TempDir directory;
     const std::string settingsFile = directory.File("run.kvo");
     SendCompletionNotice(settingsFile);  // no socket file at all
     const std::string path = NoticeSocketPath("KIVO GUI - " + settingsFile);
     test::NoticeListener::LeaveStaleSocket(path);  // a front end that has gone
+    SendCompletionNotice(settingsFile);
+    given.Set(path);
     SendCompletionNotice(settingsFile);
     unlink(path.c_str());
 }

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineUsageText, NamesUnattendedRunsAndExitCodes) {
     const std::string usage = EngineUsageText();
     EXPECT_NE(usage.find("Usage: KIVO SETTINGS_FILE\n"), std::string::npos);
+    EXPECT_NE(usage.find("it never waits"), std::string::npos);
     EXPECT_NE(usage.find("KIVO settings.kvo </dev/null"), std::string::npos);
     EXPECT_NE(usage.find("Exit codes: 0"), std::string::npos);
 }

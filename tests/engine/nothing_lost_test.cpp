@@ -121,8 +121,9 @@ class NothingLostTest : public ::testing::Test {
 
 TEST_F(NothingLostTest, FailingEntryKeepsEarlierFilesAndEarlierRuns) {
     for (const Source& source : kSources) {
-        // The failing entry: a row that goes back in time (found by the analysis) and, for
-        // the TOXSWA formats, hour 24 (found by the conversion).
+        // The failing entry: a row that goes back in time (found by the analysis in a ready
+        // series, by the conversion in a TOXSWA file) and, for the TOXSWA formats, hour 24
+        // (found by the conversion).
         std::vector<std::string> badLines = {source.line(3, 2)};
         if (std::string(source.dataSource) != "conc_data") {
             std::string hour24 = source.line(48, 2);
@@ -164,7 +165,8 @@ TEST_F(NothingLostTest, FailingEntryKeepsEarlierFilesAndEarlierRuns) {
             }
             // A failure found by the analysis comes after every earlier entry was analysed
             // (a failed conversion comes before any analysis): then all their files are there.
-            const bool foundByAnalysis = badLine == badLines[0];
+            const bool foundByAnalysis =
+                badLine == badLines[0] && std::string(source.dataSource) == "conc_data";
             for (const auto& [name, bytes] : without) {
                 if (foundByAnalysis && name.rfind("Overview_", 0) != 0) {
                     EXPECT_EQ(with.count(name), 1u) << name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/code_tables.h"
+#include "common/fatal_error.h"
 #include "tests/test_support.h"
 
 namespace kivo {
@@ -150,6 +151,44 @@ TEST_F(OverviewTablesTest, TableRemovedSinceTheAnalysisIsSkipped) {
     fs::remove(dir_.Path() / "out" / "a_events.txt");
     WriteOverviewTables(state_);
     EXPECT_EQ(Overview("Overview_Events.txt"), "Scenario\tRun ID\tPath\tT\r\n-\t\t\tr2\r\n");
+}
+
+// An overview table that cannot be written, or an output directory removed before the
+// overview tables, ends the run with one message; nothing is written anywhere else.
+TEST_F(OverviewTablesTest, WriteFailuresEndTheRun) {
+    struct Case {
+        const char* name;
+        void (*breakIt)(const fs::path& output);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"overview table cannot be replaced",
+         [](const fs::path& output) { fs::create_directory(output / "Overview_EventSummary.txt"); },
+         "Error while saving file 'Overview_EventSummary.txt'!"},
+        {"output directory removed", [](const fs::path& output) { fs::remove_all(output); },
+         "Error while writing into output directory \"out\"!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(dir_.Path());
+        fs::remove_all(dir_.Path() / "out");
+        fs::create_directories(dir_.Path() / "out");
+        state_ = EngineState();
+        state_.startDirectory = dir_.Path().string();
+        state_.settings.dataSource = conc_data;
+        state_.settings.outputDirectory = "out";
+        AddSeries("a.con", "a", "", "T\r\nr1\r\n", "T\r\n", "T\r\n");
+        c.breakIt(dir_.Path() / "out");
+        try {
+            WriteOverviewTables(state_);
+            ADD_FAILURE() << "no error reported";
+        } catch (const FatalError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+            EXPECT_EQ(entry.path().filename().string().rfind("Overview", 0), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ class AboutBoxTest : public QObject {
         QCOMPARE(box.size(), QSize(506, 272));
         QCOMPARE(box.minimumSize(), box.maximumSize());
         VerifyProductPanel(box);
+        QVERIFY(LabelText(box, "LicenceLabel").contains(QStringLiteral("version 3 or later")));
     }
 
     void okClosesAboutBox() {

@@ -1,5 +1,9 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,11 +12,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "frontend/console_window.h"
 #include "frontend/engine_start.h"
 #include "frontend/grid.h"
+#include "frontend/run_close_question.h"
 #include "frontend/viewer/result_dialog.h"
 #include "frontend_test_support.h"
 
@@ -48,8 +54,8 @@ bool GridHoldsTable(const TAGrid& grid, const QString& path) {
     return true;
 }
 
-void MakeExecutable(const QString& path) {
-    WriteBytes(path, "#!/bin/sh\n");
+void MakeExecutable(const QString& path, const QByteArray& script = "#!/bin/sh\n") {
+    WriteBytes(path, script);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -68,6 +74,62 @@ TConsoleWindow* OnlyConsole() {
     return consoles.size() == 1 ? consoles.first() : nullptr;
 }
 
+// Sets an environment variable for one test and restores it afterwards.
+class EnvironmentGuard {
+  public:
+    EnvironmentGuard(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~EnvironmentGuard() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+  private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// True once the process `pid` is stopped by a signal (state "T" in /proc).
+bool ProcessStopped(qint64 pid) {
+    const QByteArray stat = ReadBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype end = stat.lastIndexOf(')');
+    return end >= 0 && stat.mid(end + 2, 1) == "T";
+}
+
+// Lets the engine of `console` run in short steps, frozen in between, until its output
+// shows `phaseStart` but not `phaseEnd`; the engine is then left frozen inside that phase.
+// False when the run ends first.
+bool FreezeInPhase(TConsoleWindow& console, const QString& phaseStart, const QString& phaseEnd) {
+    const auto pid = static_cast<pid_t>(console.Process().processId());
+    if (pid <= 0 || kill(pid, SIGSTOP) != 0) return false;
+    for (int step = 0; step < 100000; ++step) {
+        QElapsedTimer frozen;
+        frozen.start();
+        while (!ProcessStopped(pid) && frozen.elapsed() < 5000) QThread::usleep(100);
+        // Everything the engine printed before it froze is in the pipe now.
+        console.Process().waitForReadyRead(20);
+        QCoreApplication::processEvents();
+        const QStringList& lines = console.OutputLines();
+        const bool started = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.startsWith(phaseStart);
+        });
+        if (started && !lines.contains(phaseEnd)) return true;
+        if (lines.contains(phaseEnd) || console.Finished()) return false;
+        kill(pid, SIGCONT);
+        QThread::usleep(300);
+        kill(pid, SIGSTOP);
+    }
+    return false;
+}
+
 }  // namespace
 
 class EngineRunTest : public QObject {
@@ -76,6 +138,7 @@ class EngineRunTest : public QObject {
     QTemporaryDir work_;
     QString input_;
     QString startDirectory_;
+    QString planted_;
 
     // A settings file of the generated example whose results go to `name` in the work
     // directory; `firstInput` replaces the first input file.
@@ -111,10 +174,20 @@ class EngineRunTest : public QObject {
         return path;
     }
 
-    // A main window that opened `settingsFile` and finds the engine in its start directory.
+    // A main window that opened `settingsFile`, started from a folder holding a planted
+    // `KIVO` that must never run.
     void Prepare(TMainForm& window, const QString& settingsFile) {
         window.OpenSettingsFile(settingsFile);
         window.Settings().startDirectory = startDirectory_;
+    }
+
+    // The result and series files of a run, each with its bytes.
+    static QMap<QString, QByteArray> FilesIn(const QString& directory) {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(directory).entryList(QDir::Files)) {
+            files.insert(name, ReadBytes(QDir(directory).filePath(name)));
+        }
+        return files;
     }
 
   private slots:
@@ -128,12 +201,23 @@ class EngineRunTest : public QObject {
                       input_, QStringLiteral("--formats"), QStringLiteral("out553"),
                       QStringLiteral("--days"), QStringLiteral("120")}),
                  0);
+        // The engine is found on PATH, as an installed one is; the start folder holds a
+        // planted program of the same name that writes a mark when it runs.
+        qputenv("PATH",
+                QFileInfo(QStringLiteral(KIVO_ENGINE_PROGRAM)).absolutePath().toLocal8Bit() + ':' +
+                    qgetenv("PATH"));
+        qunsetenv("KIVO_NOTICE_SOCKET");
         startDirectory_ = work_.filePath(QStringLiteral("start"));
         QVERIFY(QDir().mkpath(startDirectory_));
-        QVERIFY(QFile::link(QStringLiteral(KIVO_ENGINE_PROGRAM),
-                            startDirectory_ + QLatin1Char('/') + EngineProgramName()));
+        planted_ = startDirectory_ + QLatin1Char('/') + EngineProgramName();
+        MakeExecutable(planted_,
+                       "#!/bin/sh\necho planted >\"$0.ran\"\necho 'Analysis complete.'\n");
+        QVERIFY(QDir::setCurrent(startDirectory_));
     }
-    void cleanupTestCase() { SetModalShowHandler({}); }
+    void cleanupTestCase() {
+        SetModalShowHandler({});
+        QDir::setCurrent(QDir::tempPath());
+    }
 
     void progressFromEngineLines_data() {
         QTest::addColumn<bool>("converted");
@@ -184,51 +268,86 @@ class EngineRunTest : public QObject {
                  QStringLiteral("Problems:\n- one\n- two"));
     }
 
+    // Beside the front end first, then PATH; never the start folder, the current folder or
+    // a relative PATH entry. "beside", "bin" and "start" are folders; "start" stands for both
+    // the start and the current folder.
     void engineLookup_data() {
-        QTest::addColumn<bool>("inStart");
-        QTest::addColumn<bool>("inProgram");
+        QTest::addColumn<QStringList>("withEngine");
+        QTest::addColumn<QString>("searchPath");
         QTest::addColumn<QString>("found");
-        QTest::newRow("start directory first") << true << true << "start";
-        QTest::newRow("beside the front end only") << false << true << "program";
-        QTest::newRow("start directory only") << true << false << "start";
-        QTest::newRow("neither") << false << false << "";
+        QTest::newRow("beside the front end first")
+            << QStringList{"beside", "bin", "start"} << "bin"
+            << "beside";
+        QTest::newRow("then PATH") << QStringList{"bin", "start"} << "bin"
+                                   << "bin";
+        QTest::newRow("first PATH folder that has it") << QStringList{"bin"} << "none:bin"
+                                                       << "bin";
+        QTest::newRow("never the start folder") << QStringList{"start"} << ""
+                                                << "";
+        QTest::newRow("not the start folder on PATH") << QStringList{"start"} << "start"
+                                                      << "";
+        QTest::newRow("not an empty PATH entry") << QStringList{"start"} << ":"
+                                                 << "";
+        QTest::newRow("not a relative PATH entry") << QStringList{"start"} << "."
+                                                   << "";
+        QTest::newRow("not a file that cannot run") << QStringList{"bin!"} << "bin"
+                                                    << "";
     }
     void engineLookup() {
-        QFETCH(bool, inStart);
-        QFETCH(bool, inProgram);
+        QFETCH(QStringList, withEngine);
+        QFETCH(QString, searchPath);
         QFETCH(QString, found);
         QTemporaryDir dir;
-        const QString start = dir.filePath(QStringLiteral("start"));
-        const QString program = dir.filePath(QStringLiteral("program"));
-        QDir().mkpath(start);
-        QDir().mkpath(program);
-        // A file that cannot be run does not count.
-        WriteBytes(start + QStringLiteral("/") + EngineProgramName(), "data");
-        if (inStart) MakeExecutable(start + QStringLiteral("/") + EngineProgramName());
-        if (inProgram) MakeExecutable(program + QStringLiteral("/") + EngineProgramName());
-        const QString expected =
-            found.isEmpty() ? QString() : dir.filePath(found + QStringLiteral("/KIVO"));
-        QCOMPARE(FindEngineProgram(start, program), expected);
+        for (const char* name : {"beside", "bin", "start", "none"}) {
+            QVERIFY(QDir().mkpath(dir.filePath(name)));
+        }
+        for (QString name : withEngine) {
+            const bool runnable = !name.endsWith(QLatin1Char('!'));
+            if (!runnable) name.chop(1);
+            const QString program = dir.filePath(name + QLatin1Char('/') + EngineProgramName());
+            if (runnable) {
+                MakeExecutable(program);
+            } else {
+                WriteBytes(program, "#!/bin/sh\n");
+            }
+        }
+        QStringList folders;
+        for (const QString& entry : searchPath.split(QLatin1Char(':'))) {
+            folders << (entry.isEmpty() || entry == QLatin1String(".") ? entry
+                                                                       : dir.filePath(entry));
+        }
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("start"))));
+        const QString program = FindEngineProgram(
+            dir.filePath(QStringLiteral("beside")), folders.join(QLatin1Char(':')),
+            {dir.filePath(QStringLiteral("start")), QDir::currentPath()});
+        QDir::setCurrent(current);
+        QCOMPARE(program, found.isEmpty()
+                              ? QString()
+                              : dir.filePath(found + QLatin1Char('/') + EngineProgramName()));
     }
 
     void runNeedsSavedSettingsAndAnEngine() {
         MessageRecorder messages;
-        QTemporaryDir empty;
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("unsaved")));
         window.LOQEdit->setText(QStringLiteral("2E-10"));
         window.AnalysisRunExecute();
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Please save settings first!")});
         window.Settings().settingsSaved = true;
-        window.Settings().startDirectory = empty.path();
-        window.AnalysisRunExecute();
+        {
+            const EnvironmentGuard path("PATH", QByteArray());
+            window.AnalysisRunExecute();  // only the planted one in the start folder
+        }
         QCOMPARE(messages.Texts().last(), QStringLiteral("ERROR. 'KIVO' not found!"));
         QCOMPARE(messages.shown.last().kind, MessageKind::Error);
         QVERIFY(Consoles().isEmpty());
+        QVERIFY(!QFileInfo::exists(planted_ + QStringLiteral(".ran")));
     }
 
-    // The built engine runs from the front end: its output reaches the console window, its
-    // notice the main window, and the viewer shows exactly the tables it wrote.
+    // The built engine runs from the front end, not the planted one of the start folder: its
+    // path heads the console, its output follows, the run ends by itself, its notice reaches
+    // the main window, and the viewer shows exactly the tables it wrote.
     void endToEnd() {
         MessageRecorder messages;
         TMainForm window;
@@ -243,13 +362,19 @@ class EngineRunTest : public QObject {
         QCOMPARE(console->Process().workingDirectory(), startDirectory_);
         QTRY_VERIFY_WITH_TIMEOUT(window.ResultDlg->isVisible(), kRunTimeoutMs);
         QVERIFY(window.ViewResults->isEnabled());
-        QTRY_VERIFY(console->OutputLines().contains(QStringLiteral("Hit any key to close.")));
+        QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
+        QCOMPARE(console->Process().exitCode(), 0);
+        QCOMPARE(console->StatusLabel->text(), QStringLiteral("Run complete."));
+        const QString engine = QFileInfo(QStringLiteral(KIVO_ENGINE_PROGRAM)).absoluteFilePath();
+        QCOMPARE(console->Output->toPlainText().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("Engine: ") + engine);
+        QVERIFY(!QFileInfo::exists(planted_ + QStringLiteral(".ran")));
         QCOMPARE(console->OutputLines().first(), QStringLiteral("Preprocessing file:\t") + input_ +
                                                      QStringLiteral("/toxswa_553/D1_ditch.out"));
-        QVERIFY(console->Output->toPlainText().contains(QStringLiteral("Analysis complete.")));
+        QCOMPARE(console->OutputLines().last(), QStringLiteral("Hit any key to close."));
         QCOMPARE(console->ProgressBar->value(), 4);
         QCOMPARE(console->ProgressBar->maximum(), 4);
-        QVERIFY(!console->Finished());
+        QVERIFY(console->findChild<QPushButton*>(QStringLiteral("KeyButton")) == nullptr);
 
         const QString results = work_.filePath(QStringLiteral("end-to-end"));
         const QStringList bases = {results + QStringLiteral("/D1_ditch_seg10"),
@@ -271,35 +396,46 @@ class EngineRunTest : public QObject {
         QVERIFY(TableRows(bases[0] + suffixes[0]).size() > 1);  // the example has events
         QVERIFY(messages.Texts().last().startsWith(QStringLiteral("Overview files")));
         window.ResultDlg->close();
-
-        QTest::mouseClick(console->KeyButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
-        QCOMPARE(console->Process().exitCode(), 0);
-        QCOMPARE(console->StatusLabel->text(), QStringLiteral("Run complete."));
-        QVERIFY(!console->KeyButton->isEnabled());
     }
 
-    // The window shows another settings file: the notice is lost, the run ends normally, and
-    // closing the console window sends the key.
-    void noticeForAnotherTitleIsNotReceived() {
-        TMainForm window;
-        Prepare(window, WriteSettings(QStringLiteral("other-title")));
-        window.setWindowTitle(QStringLiteral("KIVO GUI - ") + work_.filePath("other.kvo"));
-        window.AnalysisRunExecute();
-        QPointer<TConsoleWindow> console = OnlyConsole();
-        QVERIFY(console != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            console->OutputLines().contains(QStringLiteral("Hit any key to close.")),
-            kRunTimeoutMs);
-        QProcess& process = console->Process();
-        QSignalSpy ended(&process, &QProcess::finished);
-        QTest::qWait(200);
-        QVERIFY(!window.ResultDlg->isVisible());
-        QVERIFY(!window.ViewResults->isEnabled());
-        console->close();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kRunTimeoutMs);
-        QCOMPARE(ended.first().first().toInt(), 0);
-        QTRY_VERIFY(console.isNull());  // a closed window of an ended run goes away
+    // Two windows on one settings file: each gets the notice of its own run and no other, also
+    // when the window has since been titled after another file.
+    void eachWindowGetsTheNoticeOfItsOwnRun() {
+        MessageRecorder messages;
+        const QString settingsFile = WriteSettings(QStringLiteral("two-windows"));
+        TMainForm first;
+        TMainForm second;
+        Prepare(first, settingsFile);
+        Prepare(second, settingsFile);
+        QCOMPARE(first.windowTitle(), second.windowTitle());
+        for (TMainForm* starter : {&first, &second}) {
+            TMainForm* other = starter == &first ? &second : &first;
+            starter->AnalysisRunExecute();
+            TConsoleWindow* console = OnlyConsole();
+            QVERIFY(console != nullptr);
+            QVERIFY(!console->NoticeSocket().isEmpty());
+            QCOMPARE(console->Process().processEnvironment().value("KIVO_NOTICE_SOCKET"),
+                     console->NoticeSocket());
+            QTRY_VERIFY_WITH_TIMEOUT(starter->ResultDlg->isVisible(), kRunTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
+            QTest::qWait(100);
+            QVERIFY(!other->ResultDlg->isVisible());
+            starter->ResultDlg->close();
+            delete console;
+        }
+        QVERIFY(first.ViewResults->isEnabled());
+        QVERIFY(second.ViewResults->isEnabled());
+
+        // A window titled after another file since the start still gets its run's notice.
+        TMainForm renamed;
+        Prepare(renamed, settingsFile);
+        renamed.AnalysisRunExecute();
+        renamed.setWindowTitle(QStringLiteral("KIVO GUI - ") + work_.filePath("other.kvo"));
+        QTRY_VERIFY_WITH_TIMEOUT(renamed.ResultDlg->isVisible(), kRunTimeoutMs);
+        QVERIFY(!first.ResultDlg->isVisible() && !second.ResultDlg->isVisible());
+        renamed.ResultDlg->close();
+        QTRY_VERIFY_WITH_TIMEOUT(OnlyConsole()->Finished(), kRunTimeoutMs);
+        delete OnlyConsole();
     }
 
     // The front end ends while the engine works: the engine still runs to its end and exits
@@ -327,22 +463,146 @@ class EngineRunTest : public QObject {
         QVERIFY(QFileInfo::exists(results + QStringLiteral("/Overview_Events.txt")));
     }
 
-    void stoppedRunKeepsItsFiles() {
+    // Stop run while the engine converts and while it analyses: the engine ends at once, the
+    // console says so, no notice comes and View results stays as it was. The output folder
+    // holds the complete files of the run before.
+    void stopRun_data() {
+        QTest::addColumn<QString>("phaseStart");
+        QTest::addColumn<QString>("phaseEnd");
+        QTest::newRow("during the conversion") << "Preprocessing file:"
+                                               << "Preprocessing complete.";
+        QTest::newRow("during the analysis") << "Analysing file:"
+                                             << "Analysis complete.";
+    }
+    void stopRun() {
+        QFETCH(QString, phaseStart);
+        QFETCH(QString, phaseEnd);
+        MessageRecorder messages;
+        const QString name = QStringLiteral("stopped-") + QTest::currentDataTag();
+        const QString settingsFile = WriteSettings(name);
+        const QString results = work_.filePath(name);
         TMainForm window;
-        Prepare(window, WriteSettings(QStringLiteral("stopped")));
-        window.setWindowTitle(QStringLiteral("KIVO GUI"));  // no viewer in between
+        Prepare(window, settingsFile);
+        window.AnalysisRunExecute();
+        QTRY_VERIFY_WITH_TIMEOUT(window.ResultDlg->isVisible(), kRunTimeoutMs);
+        window.ResultDlg->close();
+        QTRY_VERIFY_WITH_TIMEOUT(OnlyConsole()->Finished(), kRunTimeoutMs);
+        delete OnlyConsole();
+        const QMap<QString, QByteArray> before = FilesIn(results);
+        QVERIFY(before.size() >= 9);
+
+        TMainForm again;
+        Prepare(again, settingsFile);
+        again.AnalysisRunExecute();
+        const bool viewResults = again.ViewResults->isEnabled();
+        TConsoleWindow* console = OnlyConsole();
+        QVERIFY(console != nullptr);
+        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
+        QVERIFY2(FreezeInPhase(*console, phaseStart, phaseEnd), "the run ended before the phase");
+        QTest::mouseClick(console->StopButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
+        QCOMPARE(console->Process().exitStatus(), QProcess::CrashExit);
+        QCOMPARE(console->StatusLabel->text(),
+                 QStringLiteral("Run stopped. The files written so far are kept."));
+        QVERIFY(!console->StopButton->isEnabled());
+        QVERIFY(!console->OutputLines().contains(phaseEnd));
+        QTest::qWait(100);
+        QVERIFY(!again.ResultDlg->isVisible());
+        QCOMPARE(again.ViewResults->isEnabled(), viewResults);
+        // Every final name still holds the earlier run's complete file (the same inputs give
+        // the same bytes): the stopped engine only ever wrote under temporary names.
+        const QMap<QString, QByteArray> after = FilesIn(results);
+        for (auto file = before.begin(); file != before.end(); ++file) {
+            QVERIFY2(after.value(file.key()) == file.value(), qPrintable(file.key()));
+        }
+        delete console;
+    }
+
+    // Closing a console window whose engine still runs asks first: Cancel keeps it, "Let it
+    // finish" lets the engine end on its own with its notice going nowhere, "Stop run" ends it.
+    void closingTheConsoleDuringARunAsks() {
+        MessageRecorder messages;
+        const QString settingsFile = WriteSettings(QStringLiteral("console-close"));
+        const QString results = work_.filePath(QStringLiteral("console-close"));
+        TMainForm window;
+        Prepare(window, settingsFile);
+        window.AnalysisRunExecute();
+        QPointer<TConsoleWindow> console = OnlyConsole();
+        QVERIFY(console != nullptr);
+        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
+        QVERIFY(FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
+                              QStringLiteral("Preprocessing complete.")));
+        const auto pid = static_cast<pid_t>(console->Process().processId());
+
+        messages.answers = {MessageAnswer::Cancel};
+        QVERIFY(!console->close());
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().kind, MessageKind::Confirm);
+        QCOMPARE(messages.shown.first().buttons, MessageButtons::StopLetFinishCancel);
+        QVERIFY2(messages.Texts().first().startsWith(
+                     QStringLiteral("The run of \"console-close.kvo\" has not ended yet.")),
+                 qPrintable(messages.Texts().first()));
+        QVERIFY(console->isVisible() && console->Running());
+
+        messages.answers = {MessageAnswer::LetFinish};
+        QPointer<QProcess> process = &console->Process();
+        const QString socket = console->NoticeSocket();
+        QVERIFY(console->close());
+        QVERIFY(!QFileInfo::exists(socket));
+        kill(pid, SIGCONT);
+        QTRY_VERIFY(console.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(process.isNull(), kRunTimeoutMs);  // gone once ended
+        QVERIFY(QFileInfo::exists(results + QStringLiteral("/Overview_Events.txt")));
+        QTest::qWait(100);
+        // The window shows that settings file, yet hears nothing of the run it let go.
+        QVERIFY(!window.ResultDlg->isVisible());
+        QVERIFY(!window.ViewResults->isEnabled());
+
+        window.AnalysisRunExecute();
+        console = OnlyConsole();
+        QVERIFY(console != nullptr);
+        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
+        QVERIFY(FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
+                              QStringLiteral("Preprocessing complete.")));
+        messages.answers = {MessageAnswer::Stop};
+        process = &console->Process();
+        QVERIFY(console->close());
+        QTRY_VERIFY_WITH_TIMEOUT(console.isNull(), kRunTimeoutMs);
+        QCOMPARE(messages.shown.size(), 3);
+        QTest::qWait(100);
+        QVERIFY(!window.ResultDlg->isVisible());
+    }
+
+    // File > Exit (and so closing the main window) during a run asks the same question; the
+    // unsaved-settings question comes first.
+    void exitDuringARunAsks() {
+        MessageRecorder messages;
+        TMainForm window;
+        Prepare(window, WriteSettings(QStringLiteral("exit")));
+        window.show();
         window.AnalysisRunExecute();
         TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            console->OutputLines().contains(QStringLiteral("Preprocessing complete.")),
-            kRunTimeoutMs);
-        QTest::mouseClick(console->StopButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
-        QCOMPARE(console->StatusLabel->text(),
-                 QStringLiteral("Run stopped. The files written so far are kept."));
-        QVERIFY(QFileInfo::exists(work_.filePath(QStringLiteral("stopped/D1_ditch_seg10.con"))));
-        QVERIFY(!console->StopButton->isEnabled());
+        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
+        QVERIFY(FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
+                              QStringLiteral("Preprocessing complete.")));
+        QCOMPARE(RunningRunsOf(window), QList<TConsoleWindow*>{console});
+
+        messages.answers = {MessageAnswer::Cancel};
+        window.FileExit->trigger();
+        QVERIFY(window.isVisible());
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().buttons, MessageButtons::StopLetFinishCancel);
+        QVERIFY(console->Running());
+
+        messages.answers = {MessageAnswer::Stop};
+        window.FileExit->trigger();
+        QVERIFY(!window.isVisible());
+        // The engine is gone before the front end would end.
+        QCOMPARE(console->Process().state(), QProcess::NotRunning);
+        QCOMPARE(console->Process().exitStatus(), QProcess::CrashExit);
+        QVERIFY(RunningRunsOf(window).isEmpty());
+        delete console;
     }
 
     void engineErrorIsShownAtTheEnd() {
@@ -357,9 +617,7 @@ class EngineRunTest : public QObject {
         window.AnalysisRunExecute();
         TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(console->OutputLines().size() >= 2, kRunTimeoutMs);
-        QVERIFY(!console->Finished());  // the engine waits for the key
-        QTest::mouseClick(console->KeyButton, Qt::LeftButton);
+        // No key needed: the engine ends by itself.
         QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
         QCOMPARE(console->Process().exitCode(), 1);
         const QString status = console->StatusLabel->text();
@@ -367,6 +625,7 @@ class EngineRunTest : public QObject {
                  qPrintable(status));
         QVERIFY2(status.contains(broken), qPrintable(status));
         QVERIFY(!window.ViewResults->isEnabled());
+        delete console;
     }
 };
 

@@ -108,6 +108,35 @@ class NoticeListenerTest : public QObject {
         QVERIFY(!QFileInfo::exists(path));
     }
 
+    // A run's own socket lies beside the title sockets; the engine given it reaches only that
+    // listener, and once closed nothing reaches it, nor the window of the same title.
+    void runSocketTakesOnlyItsRunsNotice() {
+        TNoticeListener title;
+        title.Listen(kTitle);
+        TNoticeListener run;
+        QVERIFY(run.ListenForRun());
+        const QString path = run.SocketPath();
+        QCOMPARE(
+            QFileInfo(path).absolutePath(),
+            QFileInfo(QString::fromStdString(kivo::NoticeSocketDirectory() + "/x")).absolutePath());
+        QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("kivo-run-")));
+        TNoticeListener another;
+        QVERIFY(another.ListenForRun());
+        QVERIFY(another.SocketPath() != path);
+        QSignalSpy titleNotices(&title, &TNoticeListener::NoticeReceived);
+        QSignalSpy runNotices(&run, &TNoticeListener::NoticeReceived);
+        qputenv(kivo::NoticeSocketVariable, path.toLocal8Bit());
+        kivo::SendCompletionNotice("/runs/a.kvo");
+        QTRY_COMPARE(runNotices.count(), 1);
+        run.Close();
+        QVERIFY(!QFileInfo::exists(path));
+        kivo::SendCompletionNotice("/runs/a.kvo");
+        QTest::qWait(100);
+        qunsetenv(kivo::NoticeSocketVariable);
+        QCOMPARE(runNotices.count(), 1);
+        QCOMPARE(titleNotices.count(), 0);
+    }
+
     void staleSocketIsReplacedButNoOtherFile() {
         const QString path = NoticeSocketPathForTitle(kTitle);
         LeaveStaleSocket(path);

@@ -27,8 +27,7 @@ class SmallScreenTest : public QObject {
         TResultDlg viewer(settings);
         QVERIFY(available.contains(QRect(viewer.pos(), viewer.size())));
         TConsoleWindow console(QStringLiteral("run.kvo"), 1, false);
-        QVERIFY(console.width() <= available.width());
-        QVERIFY(console.height() <= available.height());
+        QVERIFY(available.contains(QRect(console.pos(), console.size())));
     }
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a built tree with cpack, checks its contents and
-# dependencies, unpacks it with dpkg-deb -x and runs the unpacked programs.
+# Builds the Debian package from a built tree with cpack twice (the same bytes both times),
+# checks its contents and dependencies, unpacks it with dpkg-deb -x and runs the unpacked
+# programs.
 #   check_package.sh BUILD_DIR APP_ID VERSION SOURCE_DIR
 set -euo pipefail
 build=$1 id=$2 version=$3 source=$4
@@ -15,10 +16,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
-  || { cat "$work/cpack.log"; fail "cpack"; }
-deb="$work/kivo_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || { ls "$work"; fail "no $(basename "$deb")"; }
+# Every time stamp in the package is the last commit's, as make package sets it.
+SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null || echo 1700000000)
+export SOURCE_DATE_EPOCH
+name="kivo_${version}_$(dpkg --print-architecture).deb"
+for round in first second; do
+  mkdir "$work/$round"
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/$round" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log"; fail "cpack"; }
+  [ -f "$work/$round/$name" ] || { ls "$work/$round"; fail "no $name"; }
+  # The second package is made a second later from freshly installed files.
+  [ "$round" = second ] || sleep 1
+done
+deb="$work/first/$name"
+
+echo "== Reproducible"
+cmp "$deb" "$work/second/$name" || fail "two packages of one build differ"
+TZ=UTC dpkg-deb -c "$deb" | awk -v date="$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')" \
+  '$4 " " $5 != date { print; bad = 1 } END { exit bad }' || fail "time stamps not the commit's"
 
 echo "== Control fields"
 dpkg-deb -f "$deb" Package Version Depends
@@ -37,7 +52,7 @@ for path in usr/bin/KIVO usr/bin/KIVO_GUI usr/bin/kivo-settings \
     "usr/share/metainfo/$id.metainfo.xml" "usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
     usr/share/doc/kivo/README.md usr/share/doc/kivo/batch.md usr/share/doc/kivo/copyright \
-    usr/share/doc/kivo/kivo_array.sbatch usr/share/doc/kivo/changelog.gz \
+    usr/share/kivo/kivo_array.sbatch usr/share/doc/kivo/changelog.gz \
     usr/share/man/man1/KIVO.1.gz; do
   grep -qx "./$path" "$work/contents" || fail "$path not in the package"
 done

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Validates the desktop integration files with the freedesktop.org tools.
 #   validate_desktop_files.sh desktop FILE | metainfo FILE | mime FILE
-# Exit code 77 (reported as skipped) when the tool is not installed (make deps installs it).
+# Exit code 77 (reported as skipped) when the tool is not installed (make deps-test installs it).
 set -euo pipefail
 kind=$1 file=$2
 
 need() {
   if ! command -v "$1" >/dev/null; then
-    echo "SKIPPED: $1 is not installed (package $2; 'make deps' installs it)"
+    echo "SKIPPED: $1 is not installed (package $2; 'make deps-test' installs it)"
     exit 77
   fi
 }
@@ -15,15 +15,17 @@ need() {
 case $kind in
   desktop)
     need desktop-file-validate desktop-file-utils
-    # Errors and warnings fail; hints (such as two main categories) are advice only.
+    # Errors, warnings and hints (such as two main categories) all fail.
     output=$(desktop-file-validate "$file" 2>&1) || { echo "$output"; exit 1; }
     echo "$output"
-    ! grep -Eq '(error|warning):' <<<"$output"
+    [ -z "$output" ]
     ;;
   metainfo)
     need appstreamcli appstream
-    # --no-net: the screenshot address cannot be reached from a build machine.
-    appstreamcli validate --no-net --explain "$file"
+    # No network on a build machine; a warning fails as an error does (pedantic notes pass).
+    output=$(appstreamcli validate --no-net --explain "$file" 2>&1) || { echo "$output"; exit 1; }
+    echo "$output"
+    ! grep -Eq '^(E|W):' <<<"$output"
     ;;
   mime)
     need update-mime-database shared-mime-info

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Many settings files at once: kivo-settings sets up a generated FOCUS-like project, every
-# settings file runs one by one (through the Slurm array script) and then with GNU parallel
-# on two jobs; every result file and console log must be the same, byte for byte.
+# settings file runs one by one (through the Slurm array script, started by hand with
+# SLURM_ARRAY_TASK_ID) and then with GNU parallel on two jobs; every result file and console
+# log must be the same, byte for byte.
 #   batch_test.sh ENGINE SOURCE_DIR
 set -euo pipefail
 export KIVO=$1
 source=$2
 if ! command -v parallel >/dev/null; then
-  echo "SKIPPED: GNU parallel is not installed ('make deps' installs it)"
+  echo "SKIPPED: GNU parallel is not installed ('make deps-test' installs it)"
   exit 77
 fi
 work=$(mktemp -d)
@@ -24,11 +25,16 @@ done
 count=$(wc -l <settings.list)
 [ "$count" -ge 8 ] || fail "only $count settings files"
 
-echo "== $count runs one by one"
-for task in $(seq "$count"); do
-  SLURM_ARRAY_TASK_ID=$task bash "$source/examples/kivo_array.sbatch" settings.list \
-    || fail "run $task: exit code $?"
+# The array script by hand, as Slurm would start it: tasks from 0, three lines each, over
+# the list with CR LF line ends (as written on Windows).
+echo "== $count runs one by one, three per array task"
+sed 's/$/\r/' settings.list >settings-crlf.list
+tasks=$(( (count + 2) / 3 ))
+for task in $(seq 0 $((tasks - 1))); do
+  SLURM_ARRAY_TASK_ID=$task bash "$source/examples/kivo_array.sbatch" settings-crlf.list 3 \
+    >>array.log || fail "task $task: exit code $?"
 done
+[ "$(grep -c ': exit code 0$' array.log)" -eq "$count" ] || { cat array.log; fail "array runs"; }
 while read -r settings; do
   log=${settings%.kvo}.log
   grep -q '^Analysis complete\.' "$log" || { cat "$log"; fail "$settings did not complete"; }

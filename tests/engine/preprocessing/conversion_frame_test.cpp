@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_files.h"
 #include "engine/preprocessing/conversions.h"
 #include "tests/engine/preprocessing/conversion_fixture.h"
 
@@ -31,15 +32,16 @@ TEST_F(ConversionFrameTest, WritesOneListedSeriesPerEntryInTheOutputDirectory) {
               "01-Jan-1980-00h00\t0.000\t2.5");
 }
 
-TEST_F(ConversionFrameTest, MissingOutputDirectoryLeavesTheSeriesInTheCurrentDirectory) {
+TEST_F(ConversionFrameTest, MissingOutputDirectoryEndsTheRunAndWritesNothingElsewhere) {
     fs::current_path(output.Path());
     state.settings.outputDirectory = output.File("absent");
     AddInput("segments.cwa", 5);
-    ASSERT_EQ(ConvertCwaFiles(state), 0);
-    EXPECT_EQ(Rows("segments_seg5.con", "segments.cwa", 5).size(), 5u);
+    EXPECT_EQ(FatalMessage([&] { return ConvertCwaFiles(state); }),
+              "Error while writing into output directory \"" + output.File("absent") + "\"!");
+    EXPECT_TRUE(fs::is_empty(output.Path()));
 }
 
-TEST_F(ConversionFrameTest, FileErrorsEndTheRunAndKeepWhatWasWritten) {
+TEST_F(ConversionFrameTest, FileErrorsEndTheRunAndKeepWhatWasComplete) {
     struct ErrorCase {
         const char* name;
         std::vector<std::string> inputs;
@@ -65,17 +67,25 @@ TEST_F(ConversionFrameTest, FileErrorsEndTheRunAndKeepWhatWasWritten) {
         SCOPED_TRACE(c.name);
         TempDir directory;
         state.settings.outputDirectory = directory.Path().string();
-        if (c.blockingDirectory) fs::create_directory(directory.Path() / c.blockingDirectory);
+        if (c.blockingDirectory) {
+            // The final name and the temporary name it is written under.
+            fs::create_directory(directory.Path() / c.blockingDirectory);
+            fs::create_directory(TemporaryPathFor(directory.File(c.blockingDirectory)));
+        }
         state.settings.inputFiles.clear();
         for (const std::string& input : c.inputs) AddInput(input, 1);
 
         EXPECT_EQ(FatalMessage([&] { return ConvertCwaFiles(state); }), c.message);
         EXPECT_EQ(state.ConcentrationFiles.size(), c.inputs.size());
+        // The failing entry's series is absent (no partial file), and no temporary file stays.
         if (c.inputs.back() == "missing.cwa" && !c.blockingDirectory) {
-            EXPECT_EQ(ReadFile(directory.File("missing_seg1.con")),
-                      ConcentrationHeaderText(state.settings, "missing.cwa", 1));
+            EXPECT_FALSE(fs::exists(directory.File("missing_seg1.con")));
             EXPECT_NE(ReadFile(directory.File("segments_seg1.con")).find("\t0.0015\r\n"),
                       std::string::npos);
+        }
+        for (const auto& entry : fs::directory_iterator(directory.Path())) {
+            if (c.blockingDirectory) break;
+            EXPECT_FALSE(IsTemporaryFileName(entry.path().string())) << entry.path();
         }
         fs::current_path(output.Path());  // leave the directory before it is removed
     }

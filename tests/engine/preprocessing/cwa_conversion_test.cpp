@@ -27,7 +27,7 @@ TEST_F(CwaConversionTest, KeepsSegmentAndPeriodAndRewritesConcentrations) {
          1.0f,
          {"01-Jan-1980-00h00\t0.000\t0.0015", "02-Jan-1980-00h00\t1.000\t0",
           "03-Jan-1980-00h00\t2.000\t3E-5", "04-Jan-1980-00h00\t3.000\t7",
-          "05-Jan-1980-00h00\t4.000\t1E15", "02-Jan-1980-00h00\t1.000\t6"}},
+          "05-Jan-1980-00h00\t4.000\t1E15"}},
         {"segment 5 written as 05, tabs, factor 0.001 in single precision",
          5,
          -1,
@@ -85,6 +85,10 @@ TEST_F(CwaConversionTest, RejectsDataLinesThatCannotGiveARow) {
          "Line 1: invalid date/time \"29-Feb-1981-00h00\"."},
         {" 01-Jan-1980-00h00 0.000 1 10.0 1e400 0\n",
          "Line 1: the concentration \"1e400\" is not a number."},
+        {" 01-Jan-1980-00h00 0.500 1 10.0 1.5E-03 0\n"
+         " 01-Jan-1980-00h00 0.000 2 10.0 1.5E-03 0\n"
+         " 01-Jan-1980-00h00 0.250 1 10.0 1.5E-03 0\n",
+         "Line 3: t 0.25 is below t 0.5 of the row before."},
         {" 01-Jan-1980-00h00 0.000 1 10.0 1.7e308 0\n",
          "Line 1: the concentration \"1.7e308\" times the unit factor is beyond the number "
          "range."},

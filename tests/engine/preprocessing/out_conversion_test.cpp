@@ -52,7 +52,7 @@ TEST_F(OutConversionTest, PicksColumnSegmentAndPeriod) {
          0.001f,
          {"01-Jan-1980-00h00\t0.000\t0.0025", "01-Jan-1980-23h59\t0.99999999999\t0.001",
           "02-Jan-1980-12h00\t1.500\t0.004", "03-Jan-1980-23h59\t2.99999999999\t0.007",
-          "04-Jan-1980-12h00\t3.500\t0.0015", "02-Jan-1980-00h00\t1.000\t0.009"}},
+          "04-Jan-1980-12h00\t3.500\t0.0015"}},
         {"4.4.3 lower-case full and empty substance: every ConLiqWatLay_ line, factor 1000",
          443,
          "full",
