@@ -259,6 +259,13 @@ bool ReadSeriesNumber(std::string_view text, double& value) {
     return ReadLeadingNumber(text, value, used) && used == text.size();
 }
 
+double SeriesLeadingNumber(std::string_view text) {
+    double value = 0.0;
+    std::size_t used = 0;
+    if (!ReadLeadingNumber(text, value, used)) value = 0.0;
+    return value;
+}
+
 std::map<std::string, int>& MonthNumbers() {
     static std::map<std::string, int> months;
     return months;

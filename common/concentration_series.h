@@ -27,6 +27,10 @@ void FillMonthNumbers();
 /// no number of the double range.
 bool ReadSeriesNumber(std::string_view text, double& value);
 
+/// The value of the longest leading part of `text` that the series reader reads as a number
+/// (as it reads t); 0.0 when there is none.
+double SeriesLeadingNumber(std::string_view text);
+
 /// Reads a token such as 01-Jan-1980-06h00 into its date/time serial (29221.25); false for
 /// a token shorter than 17 characters, an unknown month or a date or time that does not exist.
 bool ReadDateTimeToken(std::string_view token, double& serial);

@@ -57,10 +57,11 @@ bool IsOtherRunningProcess(long id) {
 
 }  // namespace
 
-std::string TemporaryPathFor(const std::string& finalPath) {
+std::string TemporaryPathFor(const std::string& finalPath, std::string_view tag) {
     const std::string_view name = LastPart(finalPath);
     const std::string folder = finalPath.substr(0, finalPath.size() - name.size());
-    return folder + "." + std::string(name) + std::string(kMarker) + std::to_string(ProcessId());
+    return folder + "." + std::string(name) + std::string(tag) + std::string(kMarker) +
+           std::to_string(ProcessId());
 }
 
 bool IsTemporaryFileName(std::string_view path) {

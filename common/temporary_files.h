@@ -10,8 +10,10 @@ namespace kivo {
 // It is renamed over the final name only once it is complete, so a final name always holds a
 // complete file.
 
-/// The temporary name under which this process writes the file `finalPath` (same folder).
-std::string TemporaryPathFor(const std::string& finalPath);
+/// The temporary name under which this process writes the file `finalPath` (same folder);
+/// a `tag` (such as "-3") after the final name keeps apart writers of one process that write
+/// the same final name at once.
+std::string TemporaryPathFor(const std::string& finalPath, std::string_view tag = {});
 
 /// True when the last part of `path` follows the pattern of temporary names.
 bool IsTemporaryFileName(std::string_view path);

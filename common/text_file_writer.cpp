@@ -24,12 +24,12 @@ TextFileWriter::~TextFileWriter() {
     Discard();
 }
 
-bool TextFileWriter::Open(const std::string& path) {
+bool TextFileWriter::Open(const std::string& path, std::string_view temporaryTag) {
     Discard();
     buffer_.clear();
     failed_ = false;
     finalPath_ = path;
-    writtenPath_ = IsSpecialFile(path) ? path : TemporaryPathFor(path);
+    writtenPath_ = IsSpecialFile(path) ? path : TemporaryPathFor(path, temporaryTag);
     file_ = std::fopen(writtenPath_.c_str(), "wb");
     if (file_ == nullptr) {
         failed_ = true;
@@ -86,6 +86,36 @@ bool TextFileWriter::Close() {
     finalPath_.clear();
     writtenPath_.clear();
     return !failed_;
+}
+
+bool TextFileWriter::Finish(PendingRename& pending) {
+    pending = PendingRename{};
+    if (CloseFile() && !failed_) {
+        pending = PendingRename{writtenPath_, finalPath_};
+    } else if (writtenPath_ != finalPath_) {
+        failed_ = true;
+        std::error_code ignored;
+        std::filesystem::remove(writtenPath_, ignored);
+    }
+    finalPath_.clear();
+    writtenPath_.clear();
+    return !failed_;
+}
+
+bool PendingRename::Apply() {
+    if (temporaryPath == finalPath) return true;
+    std::error_code error;
+    std::filesystem::rename(temporaryPath, finalPath, error);
+    if (error) std::filesystem::remove(temporaryPath, error);
+    temporaryPath.clear();
+    return !error;
+}
+
+void PendingRename::Drop() {
+    if (temporaryPath.empty() || temporaryPath == finalPath) return;
+    std::error_code ignored;
+    std::filesystem::remove(temporaryPath, ignored);
+    temporaryPath.clear();
 }
 
 void TextFileWriter::Discard() {

@@ -15,8 +15,11 @@
 #include "engine/event_summary.h"
 #include "engine/events.h"
 #include "engine/input_protection.h"
+#include "engine/job_log.h"
 #include "engine/moving_windows.h"
 #include "engine/output_directory.h"
+#include "engine/preprocessing/conversion_frame.h"
+#include "engine/thread_count.h"
 
 namespace kivo {
 namespace {
@@ -82,12 +85,21 @@ void FeedRowToEvents(SeriesAnalysis& analysis, const std::vector<double>& thresh
 
 // Ends the run at a row whose t lies before the t of the row before it (equal t is allowed):
 // durations and intervals would come out negative.
+bool StepsBack(const TSampleHistory& history, const TTimeConcentration& current) {
+    return history.previous.present && current.t < history.previous.t;
+}
+
+std::string BackwardStepError(const std::string& seriesName, long lineNumber,
+                              const TSampleHistory& history, const TTimeConcentration& current) {
+    return "Error while reading file \"" + seriesName + "\"! Line " + std::to_string(lineNumber) +
+           ": t " + General15(current.t) + " is below t " + General15(history.previous.t) +
+           " of the row before.";
+}
+
 void RefuseBackwardStep(const ConcentrationStream& in, const TSampleHistory& history,
                         const TTimeConcentration& current) {
-    if (!history.previous.present || !(current.t < history.previous.t)) return;
-    ReportFatalError("Error while reading file \"" + in.DisplayName() + "\"! Line " +
-                     std::to_string(in.LineNumber()) + ": t " + General15(current.t) +
-                     " is below t " + General15(history.previous.t) + " of the row before.");
+    if (!StepsBack(history, current)) return;
+    ReportFatalError(BackwardStepError(in.DisplayName(), in.LineNumber(), history, current));
 }
 
 void ReadSeries(const EngineState& state, std::size_t series, const std::string& openPath,
@@ -122,13 +134,14 @@ void WriteResultTable(const EngineState& state, std::size_t series, const std::s
     RefuseToOverwriteInput(state, fileName);
     TextFileWriter out;
     const unsigned long long nonFiniteBefore = NonFiniteValuesFormatted();
-    if (out.Open(fileName)) write(out);
+    if (out.Open(fileName, RecordingTemporaryTag())) write(out);
     if (NonFiniteValuesFormatted() != nonFiniteBefore) {
         out.Discard();
         ReportFatalError("Error while reading file \"" + InputFileName(state, series) +
                          "\"! The sums of its concentrations are beyond the number range.");
     }
-    if (!out.Close()) ReportFatalError("Error while saving file '" + FileNamePart(fileName) + "'!");
+    const std::string failure = "Error while saving file '" + FileNamePart(fileName) + "'!";
+    if (!CloseOrRecord(out, failure)) ReportFatalError(failure);
 }
 
 void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& analysis) {
@@ -165,15 +178,22 @@ class WorkingDirectoryKeeper {
     std::filesystem::path remembered_;
 };
 
-void AnalyseSeries(EngineState& state, std::size_t series) {
+void PrepareAnalysis(const EngineState& state, SeriesAnalysis& analysis) {
+    analysis.thresholds.resize(state.settings.thresholdLevels.size());
+    analysis.windows.SetThreads(state.windowThreads > 0 ? state.windowThreads
+                                                        : ConfiguredThreads());
+}
+
+}  // namespace
+
+void AnalyseSeriesFile(EngineState& state, std::size_t series, const std::string& openPath) {
     const std::string& seriesName = state.ConcentrationFiles[series];
     PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
     // A converted series is read from the output directory, which may be gone by now.
     if (!IsSettingsSeries(state)) EnterOutputDirectory(state);
 
     SeriesAnalysis analysis;
-    analysis.thresholds.resize(state.settings.thresholdLevels.size());
-    const std::string openPath = SeriesOpenPath(state, seriesName);
+    PrepareAnalysis(state, analysis);
     const int stepsPerDay = CountStepsPerDay(openPath, seriesName);
     analysis.windows.Reset(stepsPerDay, state.settings.userWindowSize);
     analysis.windows.ReserveRows(MostRowsOf(openPath));
@@ -183,14 +203,116 @@ void AnalyseSeries(EngineState& state, std::size_t series) {
     WriteResultTables(state, series, analysis);
 }
 
+void AnalyseSeries(EngineState& state, std::size_t series) {
+    AnalyseSeriesFile(state, series, SeriesOpenPath(state, state.ConcentrationFiles[series]));
+}
+
+namespace {
+
+/// Blank, tab, LF, VT, FF and CR separate the tokens of a series row; 1A ends a series file.
+bool ReadsAsOneToken(std::string_view text) {
+    for (const char c : text) {
+        if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A') return false;
+    }
+    return !text.empty();
+}
+
+long LineEndsIn(std::string_view text) {
+    return static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+}
+
 }  // namespace
 
-int RunAnalysis(EngineState& state) {
+struct StreamedSeries::Impl {
+    SeriesAnalysis analysis;
+    TTimeConcentration current;
+    TSampleHistory history;
+    long lineNumber = 0;
+    double firstT = 0.0;
+    bool haveFirstT = false;
+    bool stepsCounted = false;
+    int stepsPerDay = 0;
+    bool usesFile = false;
+    std::string error;
+};
+
+StreamedSeries::StreamedSeries(const EngineState& state, std::size_t series)
+    : state_(state), series_(series), impl_(std::make_unique<Impl>()) {
+    PrepareAnalysis(state, impl_->analysis);
+    impl_->analysis.windows.Reset(0, state.settings.userWindowSize);
+    const TInputFileAndSegment& entry = state.settings.inputFiles[series];
+    const std::string header =
+        ConcentrationHeaderText(state.settings, entry.fileName, entry.segment);
+    impl_->usesFile = header.find('\x1A') != std::string::npos;
+    impl_->lineNumber = LineEndsIn(header);
+    impl_->analysis.windows.ReserveRows(MostRowsOf(ResolveSettingsPath(state, entry.fileName)));
+}
+
+StreamedSeries::~StreamedSeries() = default;
+
+bool StreamedSeries::UsesFile() const {
+    return impl_->usesFile;
+}
+
+void StreamedSeries::TakeRow(const WrittenRow& row) {
+    Impl& s = *impl_;
+    if (s.usesFile || !s.error.empty()) return;
+    // The values a series reader takes from the row: its three fields must each read as one
+    // token, else the file itself is analysed.
+    const std::string_view value = WithoutTrailingSeparators(row.value);
+    double concentration = 0.0;
+    if (!ReadsAsOneToken(WithoutTrailingSeparators(row.date)) || !ReadsAsOneToken(row.time) ||
+        !ReadsAsOneToken(value) ||
+        !(row.concentration != nullptr ? (concentration = *row.concentration, true)
+                                       : ReadSeriesNumber(value, concentration))) {
+        s.usesFile = true;
+        return;
+    }
+    ++s.lineNumber;
+    s.current = TTimeConcentration{SeriesLeadingNumber(row.time), concentration, row.dateTime};
+    if (!s.stepsCounted) {
+        if (!s.haveFirstT) {
+            s.firstT = s.current.t;
+            s.haveFirstT = true;
+        } else if (s.current.t - s.firstT > 1.0) {
+            s.stepsCounted = true;
+        } else {
+            ++s.stepsPerDay;
+        }
+    }
+    if (StepsBack(s.history, s.current)) {
+        s.error = BackwardStepError(state_.ConcentrationFiles[series_], s.lineNumber, s.history,
+                                    s.current);
+        return;
+    }
+    FeedRowToEvents(s.analysis, state_.settings.thresholdLevels, s.current, s.history, kRowRead);
+    s.history.Push(s.current);
+    s.analysis.windows.UpdateWindows(s.current.concentration);
+}
+
+void StreamedSeries::Finish(EngineState& state) {
+    Impl& s = *impl_;
+    const std::string& seriesName = state.ConcentrationFiles[series_];
+    PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
+    if (!s.error.empty()) ReportFatalError(s.error);
+    FeedRowToEvents(s.analysis, state.settings.thresholdLevels, s.current, s.history, kEndOfData);
+    s.analysis.windows.SetStepsPerDay(s.stepsPerDay);
+    WorkingDirectoryKeeper keeper;
+    WriteResultTables(state, series_, s.analysis);
+}
+
+void PrepareResultLists(EngineState& state) {
     const std::size_t seriesCount = state.ConcentrationFiles.size();
     state.EventsFiles.resize(seriesCount);
     state.EventSummaryFiles.resize(seriesCount);
     state.MovingWindowFiles.resize(seriesCount);
-    for (std::size_t series = 0; series < seriesCount; ++series) AnalyseSeries(state, series);
+}
+
+int RunAnalysis(EngineState& state) {
+    PrepareResultLists(state);
+    for (std::size_t series = 0; series < state.ConcentrationFiles.size(); ++series) {
+        AnalyseSeries(state, series);
+    }
     return 0;
 }
 

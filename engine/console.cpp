@@ -11,6 +11,7 @@
 #endif
 
 #include "common/fatal_error.h"
+#include "engine/job_log.h"
 
 namespace kivo {
 namespace {
@@ -30,6 +31,10 @@ void SetConsoleStreams(std::ostream* out, std::istream* in) {
 }
 
 void PrintLine(const std::string& line) {
+    if (JobLog* log = RecordingLog()) {
+        log->AddLine(line);
+        return;
+    }
     // Flushed at once: the front end shows the engine's output live through a pipe.
     *consoleOut << line << '\n';
     consoleOut->flush();
@@ -42,6 +47,10 @@ bool ConsoleCanWait() {
 }
 
 void WaitForKey() {
+    if (JobLog* log = RecordingLog()) {
+        log->AddWait();
+        return;
+    }
     consoleOut->flush();
     if (!*consoleOut) consoleOut->clear();
     // A script, a loop over a list, a batch system or the front end gives no keys: reading

@@ -102,20 +102,7 @@ std::string PercentileLabel(int level, bool userDefined) {
 }
 
 double Percentile(const std::vector<double>& sortedValues, double level) {
-    const std::size_t n = sortedValues.size();
-    if (n == 0) return 0.0;
-    const double count = static_cast<double>(n);
-    const double rank = level * 0.01 * count + 0.5;
-    if (rank <= 1.0) return sortedValues.front();
-    if (rank >= count) return sortedValues.back();
-    const double lo = std::floor(rank);
-    const double hi = std::ceil(rank);
-    const double vLo = sortedValues[static_cast<std::size_t>(lo) - 1];
-    if (lo == hi) return vLo;
-    const double vHi = sortedValues[static_cast<std::size_t>(hi) - 1];
-    const double pLo = (100.0 / count) * (lo - 0.5);
-    const double pHi = (100.0 / count) * (hi - 0.5);
-    return vLo + (level - pLo) * (vHi - vLo) / (pHi - pLo);
+    return PercentileOf(sortedValues.size(), level, [&](std::size_t i) { return sortedValues[i]; });
 }
 
 }  // namespace kivo

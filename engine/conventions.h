@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,5 +33,24 @@ std::string PercentileLabel(int level, bool userDefined);
 
 /// Linear interpolation between closest ranks over an ascending list; 0.0 for an empty one.
 double Percentile(const std::vector<double>& sortedValues, double level);
+
+/// Percentile over an ascending list of `count` values, value i given by `at(i)`; reads only
+/// the one or two values it interpolates between.
+template <typename At>
+double PercentileOf(std::size_t count, double level, At at) {
+    if (count == 0) return 0.0;
+    const double n = static_cast<double>(count);
+    const double rank = level * 0.01 * n + 0.5;
+    if (rank <= 1.0) return at(std::size_t{0});
+    if (rank >= n) return at(count - 1);
+    const double lo = std::floor(rank);
+    const double hi = std::ceil(rank);
+    const double vLo = at(static_cast<std::size_t>(lo) - 1);
+    if (lo == hi) return vLo;
+    const double vHi = at(static_cast<std::size_t>(hi) - 1);
+    const double pLo = (100.0 / n) * (lo - 0.5);
+    const double pHi = (100.0 / n) * (hi - 0.5);
+    return vLo + (level - pLo) * (vHi - vLo) / (pHi - pLo);
+}
 
 }  // namespace kivo

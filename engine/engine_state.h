@@ -29,6 +29,8 @@ struct EngineState {
     /// The working directory the engine started in; relative paths of the settings file
     /// (input files, output directory) are resolved against it.
     std::string startDirectory;
+    /// Threads that compute the moving windows of one series; 0: ConfiguredThreads().
+    unsigned windowThreads = 0;
     /// Filled at the first overwrite check of the run (engine/input_protection.h).
     mutable InputIdentities inputIdentities;
 };

@@ -57,6 +57,10 @@ const std::vector<FileIdentity>& InputIdentities(const EngineState& state) {
     return sorted;
 }
 
+void CollectInputIdentities(const EngineState& state) {
+    InputIdentities(state);
+}
+
 bool IsInput(const EngineState& state, const std::string& outputName) {
     FileIdentity identity;
     if (!IdentityOf(outputName, identity)) return false;
@@ -72,6 +76,14 @@ void RefuseToOverwriteInput(const EngineState& state, const std::string& outputN
         ReportFatalError("Error while writing file \"" + outputName +
                          "\"! It is an input file of this run and stays unchanged.");
     }
+}
+
+void PrepareInputCheck(const EngineState& state) {
+#ifdef _WIN32
+    (void)state;
+#else
+    CollectInputIdentities(state);
+#endif
 }
 
 }  // namespace kivo

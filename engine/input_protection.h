@@ -11,4 +11,7 @@ namespace kivo {
 /// file of the settings, whatever path leads to it; called before a file is opened for writing.
 void RefuseToOverwriteInput(const EngineState& state, const std::string& outputName);
 
+/// Takes note of the inputs now, so that threads may check their outputs side by side.
+void PrepareInputCheck(const EngineState& state);
+
 }  // namespace kivo

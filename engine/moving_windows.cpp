@@ -1,7 +1,6 @@
 #include "engine/moving_windows.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,8 +12,10 @@
 #include <thread>
 
 #include "common/number_formats.h"
+#include "engine/chain_window_sums.h"
 #include "engine/console.h"
 #include "engine/conventions.h"
+#include "engine/order_statistics.h"
 
 namespace kivo {
 namespace {
@@ -30,9 +31,11 @@ using AvxLanes = long long __attribute__((vector_size(32)));
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr std::size_t kRadixSortMinimum = 512;
 
-// Threads that compute windows side by side: more gain little over 11 windows, and each
-// touches buffers of its own.
-constexpr std::size_t kMaxWindowThreads = 4;
+// Windows at least this long are summed by chains (their cost grows with the logarithm of
+// the length); shorter ones side by side in vector lanes, which costs less there.
+constexpr long long kLeastChainLength = 2048;
+// A thread takes a share of a window's rows only when there are this many for each.
+constexpr long long kLeastValuesPerThread = 4096;
 
 // Independent vector accumulators of a wide block: enough to cover the latency of an addition.
 constexpr int kWideBlockVectors = 8;
@@ -88,20 +91,22 @@ template <typename Doubles, typename Lanes, int kLanes, int kVectors>
     }
 }
 
-// Sums the rows 0 .. rowCount-1 of one ring cycle. `current` holds the samples of the cycle,
-// `previous` those of the cycle before; at row m the ring's slots 0..m hold current[0..m] and
-// the slots m+1..length-1 hold previous[m+1..length-1]. The sum of slots 0..m grows by one
-// addition per row and is carried; the rest is added per row, many rows side by side.
+// Sums the rows rowBegin .. rowEnd-1 of one ring cycle. `current` holds the samples of the
+// cycle, `previous` those of the cycle before; at row m the ring's slots 0..m hold
+// current[0..m] and the slots m+1..length-1 hold previous[m+1..length-1]. The sum of slots 0..m
+// grows by one addition per row and is carried; the rest is added per row, many rows side by
+// side.
 template <typename Doubles, typename Lanes, int kLanes>
 [[gnu::always_inline]] inline void SumRingCycle(const double* current, const double* previous,
-                                                long long length, long long rowCount,
-                                                double* sums) {
+                                                long long length, long long rowBegin,
+                                                long long rowEnd, double* sums) {
     double prefix = 0.0;
-    long long row = 0;
-    SumBlocks<Doubles, Lanes, kLanes, kWideBlockVectors>(current, previous, length, rowCount, row,
+    for (long long row = 0; row < rowBegin; ++row) prefix += current[row];
+    long long row = rowBegin;
+    SumBlocks<Doubles, Lanes, kLanes, kWideBlockVectors>(current, previous, length, rowEnd, row,
                                                          prefix, sums);
-    SumBlocks<Doubles, Lanes, kLanes, 1>(current, previous, length, rowCount, row, prefix, sums);
-    for (; row < rowCount; ++row) {
+    SumBlocks<Doubles, Lanes, kLanes, 1>(current, previous, length, rowEnd, row, prefix, sums);
+    for (; row < rowEnd; ++row) {
         prefix += current[row];
         double sum = prefix;
         for (long long slot = row + 1; slot < length; ++slot) sum += previous[slot];
@@ -109,27 +114,15 @@ template <typename Doubles, typename Lanes, int kLanes>
     }
 }
 
-// Every cycle after the first: cycle c starts at sample c*length, and its row m is series
-// row c*length+m, whose window value has the index (c-1)*length+m+1.
-template <typename Doubles, typename Lanes, int kLanes>
-[[gnu::always_inline]] inline void SumLaterCycles(const double* samples, long long sampleCount,
-                                                  long long length, double* sums) {
-    for (long long cycleStart = length; cycleStart < sampleCount; cycleStart += length) {
-        const long long rowCount = std::min(length, sampleCount - cycleStart);
-        SumRingCycle<Doubles, Lanes, kLanes>(samples + cycleStart, samples + cycleStart - length,
-                                             length, rowCount, sums + cycleStart - length + 1);
-    }
+void SumRingCycleSse2(const double* current, const double* previous, long long length,
+                      long long rowBegin, long long rowEnd, double* sums) {
+    SumRingCycle<Sse2Doubles, Sse2Lanes, 2>(current, previous, length, rowBegin, rowEnd, sums);
 }
 
-void SumLaterCyclesSse2(const double* samples, long long sampleCount, long long length,
-                        double* sums) {
-    SumLaterCycles<Sse2Doubles, Sse2Lanes, 2>(samples, sampleCount, length, sums);
-}
-
-__attribute__((target("avx2"))) void SumLaterCyclesAvx2(const double* samples,
-                                                        long long sampleCount, long long length,
-                                                        double* sums) {
-    SumLaterCycles<AvxDoubles, AvxLanes, 4>(samples, sampleCount, length, sums);
+__attribute__((target("avx2"))) void SumRingCycleAvx2(const double* current, const double* previous,
+                                                      long long length, long long rowBegin,
+                                                      long long rowEnd, double* sums) {
+    SumRingCycle<AvxDoubles, AvxLanes, 4>(current, previous, length, rowBegin, rowEnd, sums);
 }
 
 bool CpuHasAvx2() {
@@ -137,10 +130,47 @@ bool CpuHasAvx2() {
     return hasAvx2;
 }
 
-// Order-preserving unsigned keys: negative values below positive ones, -0.0 just below 0.0.
+// Sums the rows rowBegin .. rowEnd-1 of one ring cycle: a long window by chains where its
+// terms allow, else side by side in vector lanes.
+void SumCycleRows(const double* current, const double* previous, long long length,
+                  long long rowBegin, long long rowEnd, double* sums, WindowSumVectors vectors,
+                  ChainWorkspace& workspace) {
+    if (length >= kLeastChainLength &&
+        SumCycleRowsByChains(current, previous, length, rowBegin, rowEnd, sums, workspace)) {
+        return;
+    }
+    if (vectors == WindowSumVectors::Widest && CpuHasAvx2()) {
+        SumRingCycleAvx2(current, previous, length, rowBegin, rowEnd, sums);
+    } else {
+        SumRingCycleSse2(current, previous, length, rowBegin, rowEnd, sums);
+    }
+}
+
+// The window values valueBegin .. valueEnd-1: value 0 is the sum of the first full ring, value
+// v that of series row v+length-1, which is row m of the ring cycle that starts at a multiple
+// of the length.
+void SumWindowValues(const double* samples, long long length, long long valueBegin,
+                     long long valueEnd, double* sums, WindowSumVectors vectors,
+                     ChainWorkspace& workspace) {
+    if (valueBegin == 0 && valueEnd > 0) {
+        double firstSum = 0.0;
+        for (long long slot = 0; slot < length; ++slot) firstSum += samples[slot];
+        sums[0] = firstSum;
+        valueBegin = 1;
+    }
+    for (long long value = valueBegin; value < valueEnd;) {
+        const long long row = value + length - 1;
+        const long long cycleStart = row / length * length;
+        const long long rowBegin = row - cycleStart;
+        const long long rowEnd = std::min(length, rowBegin + (valueEnd - value));
+        SumCycleRows(samples + cycleStart, samples + cycleStart - length, length, rowBegin, rowEnd,
+                     sums + (cycleStart - length + 1), vectors, workspace);
+        value += rowEnd - rowBegin;
+    }
+}
+
 std::uint64_t SortKey(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    return bits >> 63 ? ~bits : bits | kSignBit;
+    return AscendingKey(value);
 }
 
 double FromSortKey(std::uint64_t key) {
@@ -266,46 +296,59 @@ std::array<WindowStatistics, kWindowCount> StatisticsOfKeptLists(MovingWindows& 
     return statistics;
 }
 
-// The lists of one window computed afresh, reused from window to window; room for the
+// The list of one window computed afresh, reused from window to window; room for the
 // longest list from the start, so no list grows by copying.
 struct WindowBuffers {
-    explicit WindowBuffers(std::size_t mostValues) {
-        aucs.reserve(mostValues);
-        sorter.Reserve(mostValues);
-    }
+    explicit WindowBuffers(std::size_t mostValues) { aucs.reserve(mostValues); }
     std::vector<double> aucs;
     std::vector<double> twacs;
     AscendingSorter sorter;
 };
 
-// A long list of finite sums takes the radix sort, whose order of all bits is unique, and
-// division by a positive length keeps that order (-0.0 and underflow to zero included): the
-// sorted means are then the sorted sums divided, bit for bit, and need no list of their own.
-bool MeansFollowSortedSums(const std::vector<double>& sums) {
-    return sums.size() >= kRadixSortMinimum &&
-           std::all_of(sums.begin(), sums.end(), [](double sum) { return std::isfinite(sum); });
+template <typename At>
+std::vector<double> StatisticsOfRankedList(std::size_t count, const std::vector<int>& levels,
+                                           At at) {
+    std::vector<double> statistics = {at(count - 1), at(std::size_t{0})};
+    for (int level : levels) statistics.push_back(PercentileOf(count, level, at));
+    return statistics;
 }
 
+// A long list needs only the values at the ranks that Max, Min and the percentiles read: they
+// are selected without sorting, the same values a sort in the order of AscendingKey puts
+// there. Finite sums divided by a positive length keep that order (-0.0 and underflow to
+// zero included), so the means' ranks are the sums' ranks divided.
 WindowStatistics StatisticsOfWindow(const std::vector<double>& concentrations, long long length,
-                                    const std::vector<int>& levels, WindowBuffers& buffers) {
+                                    const std::vector<int>& levels, WindowBuffers& buffers,
+                                    unsigned threads) {
     std::vector<double>& aucs = buffers.aucs;
-    FillWindowSums(concentrations, length, aucs);
+    FillWindowSums(concentrations, length, aucs, WindowSumVectors::Widest, threads);
     if (aucs.empty()) return {};
     const double lengthValue = static_cast<double>(length);
-    if (MeansFollowSortedSums(aucs)) {
+    if (aucs.size() < kRadixSortMinimum) {
+        std::vector<double>& twacs = buffers.twacs;
+        twacs.resize(aucs.size());
+        for (std::size_t i = 0; i < aucs.size(); ++i) twacs[i] = aucs[i] / lengthValue;
         buffers.sorter.Sort(aucs);
-        WindowStatistics statistics;
-        statistics.aucs = StatisticsOfSortedList(levels, aucs);
-        for (double& value : aucs) value /= lengthValue;
-        statistics.twacs = StatisticsOfSortedList(levels, aucs);
-        return statistics;
+        buffers.sorter.Sort(twacs);
+        return StatisticsOfSortedLists(levels, aucs, twacs);
     }
-    std::vector<double>& twacs = buffers.twacs;
-    twacs.resize(aucs.size());
-    for (std::size_t i = 0; i < aucs.size(); ++i) twacs[i] = aucs[i] / lengthValue;
-    buffers.sorter.Sort(aucs);
-    buffers.sorter.Sort(twacs);
-    return StatisticsOfSortedLists(levels, aucs, twacs);
+    const std::vector<std::size_t> ranks = StatisticRanks(aucs.size(), levels);
+    const bool allFinite =
+        std::all_of(aucs.begin(), aucs.end(), [](double sum) { return std::isfinite(sum); });
+    const RankedValues sums(aucs, ranks);
+    WindowStatistics statistics;
+    statistics.aucs =
+        StatisticsOfRankedList(aucs.size(), levels, [&](std::size_t i) { return sums.At(i); });
+    if (allFinite) {
+        statistics.twacs = StatisticsOfRankedList(
+            aucs.size(), levels, [&](std::size_t i) { return sums.At(i) / lengthValue; });
+    } else {
+        for (double& value : aucs) value /= lengthValue;
+        const RankedValues means(aucs, ranks);
+        statistics.twacs =
+            StatisticsOfRankedList(aucs.size(), levels, [&](std::size_t i) { return means.At(i); });
+    }
+    return statistics;
 }
 
 // The windows that need computing, longest (costliest to sum) first: a window of no values
@@ -327,41 +370,15 @@ std::vector<int> WindowsToCompute(const MovingWindows& windows) {
     return toCompute;
 }
 
-// Computes the windows of the series, each into the reused buffers of one of a few threads
-// (every window alone gives the same bits on any thread), and takes their statistics.
+// Computes the windows of the series one after the other into one reused list (the
+// threads share the rows of each window) and takes their statistics.
 std::array<WindowStatistics, kWindowCount> StatisticsOfSeries(const MovingWindows& windows,
                                                               const std::vector<int>& levels) {
     std::array<WindowStatistics, kWindowCount> statistics;
-    const std::vector<int> toCompute = WindowsToCompute(windows);
-    std::atomic<std::size_t> next{0};
-    std::vector<std::exception_ptr> failures(kMaxWindowThreads);
-    auto computeWindows = [&](std::size_t worker) {
-        try {
-            WindowBuffers buffers(windows.Concentrations().size());
-            for (std::size_t i = next++; i < toCompute.size(); i = next++) {
-                const int k = toCompute[i];
-                statistics[k] = StatisticsOfWindow(windows.Concentrations(),
-                                                   windows.LengthSamples(k), levels, buffers);
-            }
-        } catch (...) {
-            failures[worker] = std::current_exception();
-        }
-    };
-    const std::size_t workers =
-        std::min({toCompute.size(), kMaxWindowThreads,
-                  std::max<std::size_t>(std::thread::hardware_concurrency(), 1)});
-    std::vector<std::thread> helpers;
-    for (std::size_t worker = 1; worker < workers; ++worker) {
-        try {
-            helpers.emplace_back(computeWindows, worker);
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: the others do its share
-        }
-    }
-    computeWindows(0);
-    for (std::thread& helper : helpers) helper.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
+    WindowBuffers buffers(windows.Concentrations().size());
+    for (int k : WindowsToCompute(windows)) {
+        statistics[k] = StatisticsOfWindow(windows.Concentrations(), windows.LengthSamples(k),
+                                           levels, buffers, windows.Threads());
     }
     for (int k = 0; k < kWindowCount; ++k) {
         for (int earlier = 0; earlier < k; ++earlier) {
@@ -431,21 +448,41 @@ std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
 }
 
 void FillWindowSums(const std::vector<double>& concentrations, long long lengthSamples,
-                    std::vector<double>& sums, WindowSumVectors vectors) {
+                    std::vector<double>& sums, WindowSumVectors vectors, unsigned threads) {
     const long long sampleCount = static_cast<long long>(concentrations.size());
     if (lengthSamples <= 0 || lengthSamples > sampleCount) {
         sums.clear();
         return;
     }
-    sums.resize(sampleCount - lengthSamples + 1);
-    // The first cycle fills the ring: only its last row has a value.
-    double firstSum = 0.0;
-    for (long long slot = 0; slot < lengthSamples; ++slot) firstSum += concentrations[slot];
-    sums[0] = firstSum;
-    if (vectors == WindowSumVectors::Widest && CpuHasAvx2()) {
-        SumLaterCyclesAvx2(concentrations.data(), sampleCount, lengthSamples, sums.data());
-    } else {
-        SumLaterCyclesSse2(concentrations.data(), sampleCount, lengthSamples, sums.data());
+    const long long valueCount = sampleCount - lengthSamples + 1;
+    sums.resize(valueCount);
+    const long long parts = std::clamp<long long>(
+        threads, 1, std::max<long long>(valueCount / kLeastValuesPerThread, 1));
+    std::vector<std::exception_ptr> failures(parts);
+    auto sumPart = [&](long long part) {
+        try {
+            ChainWorkspace workspace;
+            SumWindowValues(concentrations.data(), lengthSamples, valueCount * part / parts,
+                            valueCount * (part + 1) / parts, sums.data(), vectors, workspace);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    long long done = 1;
+    for (long long part = 1; part < parts; ++part) {
+        try {
+            helpers.emplace_back(sumPart, part);
+            done = part + 1;
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: this one sums the rest
+        }
+    }
+    sumPart(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (long long part = done; part < parts; ++part) sumPart(part);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
     }
 }
 
@@ -458,14 +495,21 @@ std::vector<double> WindowMeans(const std::vector<double>& sums, long long lengt
 
 void MovingWindows::Reset(int stepsPerDay, int userWindowSize) {
     windowSizesDays_ = WindowSizes(userWindowSize);
+    SetStepsPerDay(stepsPerDay);
     for (int k = 0; k < kWindowCount; ++k) {
-        // In 64 bits: a large user window times the steps per day must not wrap around.
-        const long long length = static_cast<long long>(windowSizesDays_[k]) * stepsPerDay;
-        lengthSamples_[k] = std::max(length, 0LL);
         windowAucs_[k].clear();
         windowTwacs_[k].clear();
     }
     concentrations_.clear();
+    finished_ = false;
+}
+
+void MovingWindows::SetStepsPerDay(int stepsPerDay) {
+    for (int k = 0; k < kWindowCount; ++k) {
+        // In 64 bits: a large user window times the steps per day must not wrap around.
+        const long long length = static_cast<long long>(windowSizesDays_[k]) * stepsPerDay;
+        lengthSamples_[k] = std::max(length, 0LL);
+    }
     finished_ = false;
 }
 

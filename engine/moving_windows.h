@@ -28,9 +28,11 @@ std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
                                    long long lengthSamples,
                                    WindowSumVectors vectors = WindowSumVectors::Widest);
 
-/// FastWindowSums into `sums`, whose memory is reused when it is large enough.
+/// FastWindowSums into `sums`, whose memory is reused when it is large enough; up to
+/// `threads` threads share the rows (the bits are the same whatever their number).
 void FillWindowSums(const std::vector<double>& concentrations, long long lengthSamples,
-                    std::vector<double>& sums, WindowSumVectors vectors = WindowSumVectors::Widest);
+                    std::vector<double>& sums, WindowSumVectors vectors = WindowSumVectors::Widest,
+                    unsigned threads = 1);
 
 /// The window means: every sum divided by the window length.
 std::vector<double> WindowMeans(const std::vector<double>& sums, long long lengthSamples);
@@ -42,6 +44,8 @@ class MovingWindows {
   public:
     /// Starts a series: window lengths are WindowSizes times the steps per day.
     void Reset(int stepsPerDay, int userWindowSize);
+    /// Sets the window lengths from the steps per day, keeping the rows taken.
+    void SetStepsPerDay(int stepsPerDay);
     /// Reserves room for `rowCount` rows, so taking them moves no values; without memory for
     /// it the series grows as its rows arrive.
     void ReserveRows(std::size_t rowCount);
@@ -61,6 +65,9 @@ class MovingWindows {
     std::vector<double>& Twacs(int window);
     /// The concentrations taken since Reset, in row order.
     const std::vector<double>& Concentrations() const { return concentrations_; }
+    /// The number of threads that compute each window of the summary (1 unless set).
+    void SetThreads(unsigned threads) { threads_ = threads < 1 ? 1 : threads; }
+    unsigned Threads() const { return threads_; }
 
   private:
     std::array<int, kWindowCount> windowSizesDays_{};
@@ -69,6 +76,7 @@ class MovingWindows {
     std::array<std::vector<double>, kWindowCount> windowAucs_;
     std::array<std::vector<double>, kWindowCount> windowTwacs_;
     bool finished_ = false;
+    unsigned threads_ = 1;
 };
 
 /// Writes the moving window summary; a window without values gets the two console warning

@@ -10,6 +10,7 @@
 #include "engine/completion_notice.h"
 #include "engine/console.h"
 #include "engine/engine_state.h"
+#include "engine/entry_pipeline.h"
 #include "engine/output_directory.h"
 #include "engine/overview.h"
 #include "engine/preprocessing/conversions.h"
@@ -31,32 +32,23 @@ int EndWithFailure(const std::string& message) {
     return 1;
 }
 
-/// Runs the conversion that the data source selects; true when it succeeded. With ready
-/// concentration files the input paths themselves become the series list, without a message.
-bool RunPreprocessing(EngineState& state) {
-    const AnalysisSettings& settings = state.settings;
-    int result = 0;
+/// The conversion that the data source selects; none (empty) for ready concentration files.
+LineConverter ConverterFor(const AnalysisSettings& settings) {
     switch (settings.dataSource) {
         case toxswa_data:
-            result = ConvertCwaFiles(state);
-            break;
-        case toxswa_out_data:
-            result = ConvertOut443Files(state, settings.hourSelection);
-            break;
-        case toxswa_out_data_553:
-            result = ConvertOut553Files(state);
-            break;
+            return ConvertCwaLines;
+        case toxswa_out_data: {
+            const OutFormat format =
+                Out443Format(settings.hourSelection, settings.substanceSelection);
+            return [format](const ConversionJob& job) { return ConvertOutLines(job, format); };
+        }
+        case toxswa_out_data_553: {
+            const OutFormat format = Out553Format(settings.substanceSelection);
+            return [format](const ConversionJob& job) { return ConvertOutLines(job, format); };
+        }
         default:
-            state.ConcentrationFiles.clear();
-            for (const TInputFileAndSegment& entry : settings.inputFiles) {
-                state.ConcentrationFiles.push_back(entry.fileName);
-            }
-            return true;
+            return {};
     }
-    if (result != 0) return false;
-    PrintLine("Preprocessing complete.");
-    PrintLine("");
-    return true;
 }
 
 int RunPhases(const std::vector<std::string>& arguments, EngineState& state) {
@@ -64,8 +56,7 @@ int RunPhases(const std::vector<std::string>& arguments, EngineState& state) {
     state.startDirectory = CurrentDirectory();
     ReadSettingsFile(arguments, state);
     PrepareOutputDirectory(state);
-    if (!RunPreprocessing(state)) return EndWithFailure("Preprocessing terminated with errors.");
-    if (RunAnalysis(state) != 0) return EndWithFailure("Analysis terminated with errors.");
+    RunEntries(state, ConverterFor(state.settings));
     WriteOverviewTables(state);
     PrintLine("Analysis complete.");
     PrintLine("");

@@ -12,6 +12,7 @@
 #include "common/number_formats.h"
 #include "engine/console.h"
 #include "engine/input_protection.h"
+#include "engine/job_log.h"
 #include "engine/output_directory.h"
 
 namespace kivo {
@@ -25,22 +26,26 @@ std::string WritingError(const std::string& outputName) {
     return "Error while writing file \"" + outputName + "\"!";
 }
 
-void ConvertEntry(EngineState& state, const TInputFileAndSegment& entry,
-                  const LineConverter& convert) {
+}  // namespace
+
+void ConvertEntry(const EngineState& state, std::size_t index, const LineConverter& convert,
+                  RowSink* rows) {
+    const TInputFileAndSegment& entry = state.settings.inputFiles[index];
     PrintLine("Preprocessing file:\t" + entry.fileName);
-    const std::string outputName = ConcentrationFileName(entry.fileName, entry.segment);
+    const std::string& outputName = state.ConcentrationFiles[index];
     const std::string inputPath = ResolveSettingsPath(state, entry.fileName);
 
     EnterOutputDirectory(state);
     RefuseToOverwriteInput(state, outputName);
     TextFileWriter out;
-    out.Open(outputName);
-    state.ConcentrationFiles.push_back(outputName);
+    out.Open(outputName, RecordingTemporaryTag());
     if (out.IsOpen()) WriteConcentrationHeader(out, state.settings, entry.fileName, entry.segment);
 
     TextLineReader in;
     std::string badInput;
-    if (in.Open(inputPath)) badInput = convert(ConversionJob{state.settings, entry, in, out});
+    if (in.Open(inputPath)) {
+        badInput = convert(ConversionJob{state.settings, entry, in, out, rows});
+    }
     const bool inputFailed = in.Failed() && !in.ReachedEnd();
     const long lineNumber = in.LineNumber();
     in.Close();
@@ -59,15 +64,21 @@ void ConvertEntry(EngineState& state, const TInputFileAndSegment& entry,
         out.Discard();
         ReportFatalError(error);
     }
-    if (!out.Close()) ReportFatalError(WritingError(outputName));
+    if (!CloseOrRecord(out, WritingError(outputName))) ReportFatalError(WritingError(outputName));
 }
 
-}  // namespace
+std::vector<std::string> SeriesFileNames(const EngineState& state) {
+    std::vector<std::string> names;
+    for (const TInputFileAndSegment& entry : state.settings.inputFiles) {
+        names.push_back(ConcentrationFileName(entry.fileName, entry.segment));
+    }
+    return names;
+}
 
 int ConvertInputFiles(EngineState& state, const LineConverter& convert) {
-    state.ConcentrationFiles.clear();
-    for (const TInputFileAndSegment& entry : state.settings.inputFiles) {
-        ConvertEntry(state, entry, convert);
+    state.ConcentrationFiles = SeriesFileNames(state);
+    for (std::size_t index = 0; index < state.settings.inputFiles.size(); ++index) {
+        ConvertEntry(state, index, convert, nullptr);
     }
     return 0;
 }
@@ -112,10 +123,10 @@ std::string_view WithoutTrailingSeparators(std::string_view text) {
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-std::string DateTimeError(std::string_view dateTime) {
+std::string DateTimeError(std::string_view dateTime, double* serial) {
     const std::string_view token = WithoutTrailingSeparators(dateTime);
-    double serial = 0.0;
-    if (!ReadDateTimeToken(token, serial) ||
+    double ignored = 0.0;
+    if (!ReadDateTimeToken(token, serial != nullptr ? *serial : ignored) ||
         token.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
         return "invalid date/time \"" + std::string(dateTime) + "\".";
     }

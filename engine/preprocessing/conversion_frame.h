@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/analysis_settings.h"
 #include "common/text_file_writer.h"
@@ -11,12 +12,30 @@
 
 namespace kivo {
 
+/// A row as the conversion writes it: its three fields and the values it has checked.
+struct WrittenRow {
+    std::string_view date;
+    std::string_view time;
+    std::string_view value;
+    double dateTime = 0.0;                  ///< the serial of the date token
+    const double* concentration = nullptr;  ///< the value the text reads as, when known
+};
+
+/// Takes the rows of a series as they are written (the analysis of a run that converts and
+/// analyses an entry in one go).
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    virtual void TakeRow(const WrittenRow& row) = 0;
+};
+
 /// What a format-specific converter gets for one input entry.
 struct ConversionJob {
     const AnalysisSettings& settings;
     const TInputFileAndSegment& entry;
     TextLineReader& in;
     TextFileWriter& out;
+    RowSink* rows = nullptr;  ///< also gets every row written, when given
 };
 
 /// Converts the lines of one open input file into rows; returns an empty text when the file
@@ -28,6 +47,15 @@ using LineConverter = std::function<std::string(const ConversionJob& job)>;
 /// with the header, lets `convert` write the rows and checks both files. Returns 0; every
 /// file error ends the run through ReportFatalError.
 int ConvertInputFiles(EngineState& state, const LineConverter& convert);
+
+/// Converts input entry `index` alone into its series file (named as the list
+/// state.ConcentrationFiles, already filled, gives it), announcing it first; `rows`, when
+/// given, also gets every row. Every error ends the conversion through ReportFatalError.
+void ConvertEntry(const EngineState& state, std::size_t index, const LineConverter& convert,
+                  RowSink* rows);
+
+/// The series file names of all input entries, in entry order.
+std::vector<std::string> SeriesFileNames(const EngineState& state);
 
 /// The value of the longest leading part of `text` that reads as a decimal number; 0 when
 /// the text does not begin with one.
@@ -42,7 +70,7 @@ std::string_view WithoutTrailingSeparators(std::string_view text);
 
 /// An error text when `dateTime` is no valid date/time token of a series row (checked before
 /// a row is written, so that the input file and its line are named); empty when it is one.
-std::string DateTimeError(std::string_view dateTime);
+std::string DateTimeError(std::string_view dateTime, double* serial = nullptr);
 
 /// Follows t over the rows that a conversion writes, so that a row going back in time is
 /// refused with the input file and its own line, as the analysis would refuse it later.

@@ -107,11 +107,15 @@ std::string ConvertCwaLines(const ConversionJob& job) {
         // The rows must carry date, t, segment and concentration: a line that ends before
         // the concentration is followed by a blank or tab would give a broken row.
         if (!line.complete) return "too few fields.";
-        if (std::string error = DateTimeError(line.date); !error.empty()) return error;
+        double dateTime = 0.0;
+        if (std::string error = DateTimeError(line.date, &dateTime); !error.empty()) return error;
         if (std::string error = timeOrder.Next(line.time); !error.empty()) return error;
         row.assign(line.date).append("\t").append(line.time).append("\t");
         row.append(line.concentration);
         job.out.WriteLine(row);
+        if (job.rows != nullptr) {
+            job.rows->TakeRow(WrittenRow{line.date, line.time, line.concentration, dateTime});
+        }
     }
     return {};
 }

@@ -32,23 +32,26 @@ bool SkipHeader(const ConversionJob& job, int headerLines, std::string_view& lin
 
 /// Appends the concentration: the text itself when the factor is 1, else the converted
 /// value; an error text when the value is no number or its converted value is too large.
+/// `read` tells whether `value` is what the appended text reads as.
 std::string AppendConcentration(std::string_view token, float unitFactor, int segment,
-                                std::string& row) {
-    const std::string what =
-        "the value \"" + std::string(token) + "\" of segment " + std::to_string(segment);
-    double value = 0.0;
+                                std::string& row, double& value, bool& read) {
+    const auto what = [&] {
+        return "the value \"" + std::string(token) + "\" of segment " + std::to_string(segment);
+    };
+    read = false;
     if (unitFactor == 1.0f) {
         // Copied as it is; a tab after it only separates it from the line end.
         if (!ReadSeriesNumber(WithoutTrailingSeparators(token), value)) {
-            return what + " is not a number.";
+            return what() + " is not a number.";
         }
         row.append(token);
+        read = true;
         return {};
     }
-    if (!ParseWholeNumber(token, value)) return what + " is not a number.";
+    if (!ParseWholeNumber(token, value)) return what() + " is not a number.";
     const double converted = value * static_cast<double>(unitFactor);
     if (!FitsSeriesFile(converted))
-        return what + " times the unit factor is beyond the number range.";
+        return what() + " times the unit factor is beyond the number range.";
     row.append(General6(converted));
     return {};
 }
@@ -76,14 +79,26 @@ std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
     const std::string_view value = TokenAt(line, tokenStarts[valueIndex]);
     row.assign(date);
     if (format.completeDates && date.size() == 11) row.append("-00h00");
-    if (std::string error = DateTimeError(row); !error.empty()) return error;
+    double dateTime = 0.0;
+    if (std::string error = DateTimeError(row, &dateTime); !error.empty()) return error;
     if (std::string error = timeOrder.Next(timeText); !error.empty()) return error;
+    const std::size_t dateLength = row.size();
     row.append("\t").append(timeText).append("\t");
-    if (std::string error = AppendConcentration(value, settings.unitFactor, segment, row);
+    const std::size_t valueStart = row.size();
+    double concentration = 0.0;
+    bool read = false;
+    if (std::string error =
+            AppendConcentration(value, settings.unitFactor, segment, row, concentration, read);
         !error.empty()) {
         return error;
     }
     job.out.WriteLine(row);
+    if (job.rows != nullptr) {
+        const std::string_view written = row;
+        job.rows->TakeRow(WrittenRow{written.substr(0, dateLength), timeText,
+                                     written.substr(valueStart), dateTime,
+                                     read ? &concentration : nullptr});
+    }
     return {};
 }
 

@@ -91,6 +91,59 @@ TEST(WindowSums, FastSumsEqualTheRingSumsBitForBit) {
     }
 }
 
+// Non-negative values, which long windows sum by chains: terms of many sizes, zero runs,
+// subnormal values, halves that make ties, and values near the top of the double range whose
+// sums overflow.
+std::vector<double> NonNegativeSeries(std::size_t count, int kind, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::vector<double> values(count);
+    for (double& value : values) {
+        const std::uint64_t draw = random();
+        const double mantissa = static_cast<double>(draw >> 11) * 0x1p-53 + 0.5;
+        switch (kind) {
+            case 0:
+                value = std::ldexp(mantissa, static_cast<int>(draw % 40) - 20);
+                break;
+            case 1:
+                value =
+                    draw % 3 == 0 ? 0.0 : std::ldexp(mantissa, static_cast<int>(draw % 80) - 60);
+                break;
+            case 2:
+                value = static_cast<double>(draw % 8) * 0.125;
+                break;
+            case 3:
+                value = draw % 5 == 0 ? std::ldexp(mantissa, 1000 + static_cast<int>(draw % 23))
+                                      : mantissa;
+                break;
+            default:
+                value = draw % 4 == 0
+                            ? -0.0
+                            : static_cast<double>(draw % 7) * 0x1p-1074 +
+                                  std::ldexp(mantissa, -1060 + static_cast<int>(draw % 30));
+                break;
+        }
+    }
+    return values;
+}
+
+TEST(WindowSums, LongWindowsOfNonNegativeValuesEqualTheRingSumsOnAnyNumberOfThreads) {
+    for (int kind = 0; kind < 5; ++kind) {
+        for (long long length : {2048LL, 2500LL}) {
+            for (long long count : {length, 4 * length + 17}) {
+                const std::vector<double> series = NonNegativeSeries(count, kind, count * 7 + kind);
+                const std::vector<double> reference = ReferenceWindowSums(series, length);
+                SCOPED_TRACE("kind " + std::to_string(kind) + ", length " + std::to_string(length) +
+                             ", rows " + std::to_string(count));
+                for (unsigned threads : {1u, 3u}) {
+                    std::vector<double> sums;
+                    FillWindowSums(series, length, sums, WindowSumVectors::Widest, threads);
+                    EXPECT_TRUE(SameBits(sums, reference)) << threads << " threads";
+                }
+            }
+        }
+    }
+}
+
 TEST(WindowSums, RingSumsAreSlotOrderSumsFromZero) {
     // Rows 2 to 4 find the ring at {x0, x1, x2}, {x3, x1, x2} and {x3, x4, x2}; a running sum
     // (add the new sample, subtract the old) would round differently.

@@ -1,0 +1,71 @@
+#include "engine/order_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kivo {
+namespace {
+
+// The ascending order of the window lists: numbers by AscendingKey, NaN last.
+std::vector<double> Sorted(std::vector<double> values) {
+    const auto numbersEnd = std::partition(values.begin(), values.end(),
+                                           [](double value) { return !std::isnan(value); });
+    std::sort(values.begin(), numbersEnd,
+              [](double a, double b) { return AscendingKey(a) < AscendingKey(b); });
+    return values;
+}
+
+TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
+    std::mt19937_64 random(11);
+    // Few distinct values (long runs of equal keys), signed zeros and NaN, any bits, values
+    // close together, and a list short enough for a plain selection.
+    const auto value = [&](int kind) {
+        const std::uint64_t draw = random();
+        switch (kind) {
+            case 0:
+                return static_cast<double>(draw % 7);
+            case 1:
+                return draw % 50 == 0 ? NAN : (draw % 3 == 0 ? -0.0 : (draw % 3 == 1 ? 0.0 : -1.5));
+            case 2:
+                return std::bit_cast<double>(draw);
+            default:
+                return 1.0 + static_cast<double>(draw % 1000) * 1e-15;
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        for (std::size_t count : {std::size_t{100}, std::size_t{5000}, std::size_t{200000}}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", count " + std::to_string(count));
+            std::vector<double> values(count);
+            for (double& v : values) v = value(kind);
+            const std::vector<double> sorted = Sorted(values);
+            std::vector<std::size_t> ranks = {0, count - 1, count / 2, count / 3, 7};
+            for (int i = 0; i < 10; ++i) ranks.push_back(random() % count);
+            std::vector<double> list = values;
+            const RankedValues ranked(list, ranks);
+            for (std::size_t rank : ranks) {
+                const double expected = sorted[rank];
+                const double found = ranked.At(rank);
+                EXPECT_TRUE(std::bit_cast<std::uint64_t>(found) ==
+                                std::bit_cast<std::uint64_t>(expected) ||
+                            (std::isnan(found) && std::isnan(expected)))
+                    << "rank " << rank;
+            }
+            EXPECT_EQ(Sorted(list).size(), sorted.size());
+            EXPECT_TRUE(std::equal(
+                sorted.begin(), sorted.end(), Sorted(list).begin(), [](double a, double b) {
+                    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+                           (std::isnan(a) && std::isnan(b));
+                }));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kivo
