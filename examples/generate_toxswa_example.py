@@ -2,6 +2,7 @@
 """Write TOXSWA-like example input files for KIVO, deterministically.
 
 usage: generate_toxswa_example.py OUTPUT_DIR [--formats cwa out443 out553] [--days 365]
+                                  [--scenarios D1 R1 D3 D4 D6 R3]
 
 For two FOCUS water bodies, D1 ditch (10 segments) and R1 stream (20 segments), one
 hourly year from 01-Jan-1982 with spray-drift entries in spring, drainage pulses in
@@ -16,6 +17,8 @@ The .out files carry the substances CMPA (parent) and METB (metabolite), the
 variables ConLiqWatLay_<substance> (and ConLiqWatLayCur_<substance> in 4.4.3) and
 CntSedTgt_<substance>; every input file has a .log ("Waterbody: ") and a .sum
 (" Location", "* Run ID") file of the same name beside it. Lines end with CR LF.
+--scenarios adds further FOCUS water bodies (D3 ditch, D4 pond, D6 ditch, R3 stream) in
+the same layout, for a project of several runs.
 """
 import argparse
 import datetime as dt
@@ -41,6 +44,10 @@ class WaterBody:
 WATER_BODIES = (
     WaterBody("D1", "Ditch", 10, 100.0, "00001", "00001d"),
     WaterBody("R1", "Stream", 20, 100.0, "00002", "00002s"),
+    WaterBody("D3", "Ditch", 10, 100.0, "00003", "00003d"),
+    WaterBody("D4", "Pond", 10, 30.0, "00004", "00004p"),
+    WaterBody("D6", "Ditch", 10, 100.0, "00005", "00005d"),
+    WaterBody("R3", "Stream", 20, 100.0, "00006", "00006s"),
 )
 
 
@@ -220,9 +227,14 @@ def main():
                         default=["cwa", "out443", "out553"])
     parser.add_argument("--days", type=int, default=365)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--scenarios", nargs="+", default=["D1", "R1"],
+                        choices=[body.code for body in WATER_BODIES],
+                        help="FOCUS scenarios to write (default: D1 R1)")
     args = parser.parse_args()
     hours = args.days * 24 + 1
     for index, body in enumerate(WATER_BODIES):
+        if body.code not in args.scenarios:
+            continue
         data = concentrations(hours, random.Random(args.seed * 100 + index), body)
         for fmt in args.formats:
             folder = os.path.join(args.output_dir, {"cwa": "toxswa_cwa", "out443": "toxswa_443",

@@ -71,8 +71,10 @@ double EventLoopDelayMs() {
 /// Shows the graph page of entry `entry` and waits for its series; returns the longest gap
 /// between two 10 ms ticks of the event loop meanwhile (the worst stall a click would meet).
 double ShowGraphAndWait(kivo::gui::TResultDlg& viewer, int entry, double& readMs) {
-    viewer.Pages->setCurrentIndex(entry);
-    auto* inner = viewer.Pages->widget(entry)->findChild<QTabWidget*>();
+    // With several files the "All files" page comes first.
+    const int index = entry + (viewer.Pages->tabText(0) == QStringLiteral("All files") ? 1 : 0);
+    viewer.Pages->setCurrentIndex(index);
+    auto* inner = viewer.Pages->widget(index)->findChild<QTabWidget*>();
     QElapsedTimer clock;
     clock.start();
     inner->setCurrentIndex(3);

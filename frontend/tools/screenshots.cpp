@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
@@ -23,6 +24,8 @@
 #include "frontend/viewer/about_box.h"
 #include "frontend/viewer/distributions_page.h"
 #include "frontend/viewer/graph_page.h"
+#include "frontend/viewer/overview_grid.h"
+#include "frontend/viewer/overview_page.h"
 #include "frontend/viewer/result_dialog.h"
 
 namespace {
@@ -175,7 +178,9 @@ bool SaveExampleRun(const QDir& directory) {
     }
     if (!WaitFor([&] { return console->Finished(); })) return false;
     bool saved = SaveWidget(*console, directory, QStringLiteral("console_window.png"));
-    auto* pages = mainForm.ResultDlg->Pages->widget(0)->findChild<QTabWidget*>();
+    // The "All files" page comes first; the pictures show the first input file's tables.
+    mainForm.ResultDlg->Pages->setCurrentIndex(1);
+    auto* pages = mainForm.ResultDlg->Pages->widget(1)->findChild<QTabWidget*>();
     const char* names[] = {"result_events.png", "result_event_summary.png",
                            "result_moving_windows.png"};
     for (int page = 0; page < 3; ++page) {
@@ -184,6 +189,79 @@ bool SaveExampleRun(const QDir& directory) {
             SaveWidget(*mainForm.ResultDlg, directory, QString::fromLatin1(names[page])) && saved;
     }
     mainForm.ResultDlg->close();
+    return saved;
+}
+
+/// Runs the engine on the example scenarios and three more (D3, D4 pond, D6, R3) and renders
+/// the viewer's "All files" page: the events per file above 1 µg/L, most events first, and the
+/// window profile of the Max TWAC with a RAC line.
+bool SaveOverviewPages(const QDir& directory) {
+    using namespace kivo::gui;
+    const QString engine = QStringLiteral(KIVO_ENGINE_PROGRAM);
+    QDir run(QFileInfo(engine).dir().filePath(QStringLiteral("../overview-run")));
+    run.removeRecursively();
+    const QString input = run.filePath(QStringLiteral("input"));
+    const QString results = run.filePath(QStringLiteral("results"));
+    if (!QDir().mkpath(results) ||
+        QProcess::execute(
+            QStringLiteral("python3"),
+            {QStringLiteral(KIVO_SOURCE_DIR "/examples/generate_toxswa_example.py"), input,
+             QStringLiteral("--formats"), QStringLiteral("out553"), QStringLiteral("--scenarios"),
+             QStringLiteral("D1"), QStringLiteral("R1"), QStringLiteral("D3"), QStringLiteral("D4"),
+             QStringLiteral("D6"), QStringLiteral("R3")}) != 0) {
+        std::fprintf(stderr, "Cannot generate the overview example\n");
+        return false;
+    }
+    QByteArray text =
+        "#                               KIVO SETTINGS FILE\r\n"
+        "  DATA_SOURCE: toxswa_out_data_553\r\n"
+        "  THRESHOLD_CONCENTRATION_LEVEL: 1.000E-01\r\n"
+        "  THRESHOLD_CONCENTRATION_LEVEL: 1.000E+00\r\n"
+        "  THRESHOLD_CONCENTRATION_LEVEL: 5.000E+00\r\n"
+        "  USER_DEFINED_PERCENTILE: 95\r\n"
+        "  USER_DEFINED_WINDOW_SIZE: 56\r\n";
+    for (const char* file :
+         {"D1_ditch", "R1_stream", "D3_ditch", "D4_pond", "D6_ditch", "R3_stream"}) {
+        const bool stream = QByteArray(file).endsWith("stream");
+        text += "  INPUT_FILE: " + QFile::encodeName(input) + "/toxswa_553/" + file +
+                ".out, segment=" + (stream ? "20" : "10") + "\r\n";
+    }
+    text += "  OUTPUT_DIRECTORY: " + QFile::encodeName(results) +
+            "\r\n  SUBSTANCE_SELECTION: CMPA\r\n  HOUR_SELECTION: FULL\r\n  UNIT_ID: 1\r\n"
+            "  UNIT_NAME: \xb5g/L\r\n  UNIT_FACTOR: 1000\r\n";
+    const QString settingsPath = run.filePath(QStringLiteral("overview.kvo"));
+    QFile settingsFile(settingsPath);
+    if (!settingsFile.open(QIODevice::WriteOnly) || settingsFile.write(text) != text.size()) {
+        return false;
+    }
+    settingsFile.close();
+    QProcess analysis;
+    analysis.setWorkingDirectory(run.path());
+    analysis.start(engine, {settingsPath});
+    analysis.closeWriteChannel();
+    if (!analysis.waitForFinished(300000) || analysis.exitCode() != 0) {
+        std::fprintf(stderr, "The overview example run failed\n");
+        return false;
+    }
+    EditedSettings settings;
+    if (!LoadSettings(settingsPath, settings)) return false;
+    settings.unitName = QStringLiteral("µg/L");
+    SetMessageBoxHandler(
+        [](MessageKind, const QString&, MessageButtons) { return MessageAnswer::Ok; });
+    TResultDlg dialog(settings);
+    dialog.resize(1100, 640);
+    dialog.BuildResultPages();
+    auto* page = qobject_cast<TOverviewPage*>(dialog.Pages->widget(0));
+    if (page == nullptr || !WaitFor([page] { return page->isLoaded(); })) return false;
+    page->ThresholdFilter->setCurrentText(QStringLiteral("1.000e+00"));
+    page->EventsPerFileGrid->sortByColumn(4, Qt::DescendingOrder);
+    page->Tabs->setCurrentIndex(1);
+    bool saved = SaveWidget(dialog, directory, QStringLiteral("overview_page.png"));
+    page->ThresholdFilter->setCurrentIndex(0);
+    page->RacEdit->setText(QLocale().toString(20.0));
+    page->Tabs->setCurrentIndex(0);
+    saved = SaveWidget(dialog, directory, QStringLiteral("window_profile.png")) && saved;
+    SetMessageBoxHandler({});
     return saved;
 }
 
@@ -210,5 +288,6 @@ int main(int argc, char** argv) {
     const bool filesSaved = SaveWindowWithToxswaFiles(directory);
     const bool pagesSaved = argc < 3 || SaveResultPages(QString::fromLocal8Bit(argv[2]), directory);
     const bool runSaved = SaveExampleRun(directory);
-    return mainSaved && aboutSaved && filesSaved && pagesSaved && runSaved ? 0 : 1;
+    const bool overviewSaved = argc < 3 || SaveOverviewPages(directory);
+    return mainSaved && aboutSaved && filesSaved && pagesSaved && runSaved && overviewSaved ? 0 : 1;
 }

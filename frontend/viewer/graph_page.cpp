@@ -24,6 +24,7 @@
 #include "frontend/viewer/graph_navigation.h"
 #include "frontend/viewer/graph_series.h"
 #include "frontend/viewer/page_panel.h"
+#include "frontend/viewer/worst_window_display.h"
 
 namespace kivo::gui {
 namespace {
@@ -256,6 +257,7 @@ void ShowSeries(TGraphChart& chart, QWidget* panel, GraphSeries series, const QS
     chart.setSamples(std::make_shared<const SeriesSamples>(std::move(series.samples)));
     chart.setContextMenu(CreateChartMenu(chart, [exportInfo]() { return exportInfo; }));
     AddViewOptions(panel, &chart, thresholds, hasPoints);
+    AddWorstWindowSelector(panel, chart, seriesFile);
     for (QWidget* control : panel->findChildren<QWidget*>()) control->show();
     chart.replot(QCustomPlot::rpQueuedReplot);
     if (series.readError) {
@@ -331,6 +333,7 @@ bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryInde
     auto* chart = new TGraphChart(page);
     layout->addWidget(chart, 1);
     SetUpChart(*chart, settings.unitName);
+    chart->setProperty("userWindowSize", settings.userWindowSize);
     const std::vector<double> thresholds = settings.thresholdLevels;
     const ChartExportInfo exportInfo =
         ChartExportOf(settings, entryIndex, resultFileBase, QStringLiteral("_graph"));

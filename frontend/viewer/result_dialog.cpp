@@ -15,6 +15,8 @@
 #include "frontend/result_files.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/graph_page.h"
+#include "frontend/viewer/overview_page.h"
+#include "frontend/viewer/worst_window_display.h"
 #include "frontend/window_placement.h"
 
 namespace kivo::gui {
@@ -154,6 +156,12 @@ void TResultDlg::BuildResultPages() {
                              QFileInfo(settings_.settingsFile).fileName());
     {
         const QSignalBlocker blocker(Pages);
+        if (settings_.inputFiles.size() > 1) {
+            auto* overview = new TOverviewPage(OverviewInputOf(settings_));
+            overview->setProperty(kEntryProperty, -1);
+            overview->setProperty(kFilledProperty, true);
+            Pages->addTab(overview, QStringLiteral("All files"));
+        }
         for (int entry = 0; entry < static_cast<int>(settings_.inputFiles.size()); ++entry) {
             auto* outer = new QWidget;
             outer->setProperty(kEntryProperty, entry);
@@ -185,14 +193,15 @@ void TResultDlg::FillEntryPage(int entry) {
                                   base + QStringLiteral("_events.txt"));
     AddTablePage(*inner, QStringLiteral("      Event summary      "),
                  base + QStringLiteral("_event summary.txt"));
-    AddTablePage(*inner, QStringLiteral("   Moving window analysis   "),
-                 base + QStringLiteral("_moving window summary.txt"));
+    TAGrid* windows = AddTablePage(*inner, QStringLiteral("   Moving window analysis   "),
+                                   base + QStringLiteral("_moving window summary.txt"));
     auto* graph = new QWidget;
     graph->setProperty(kFilledProperty, false);
     const int graphTab = inner->addTab(graph, QStringLiteral("      Graphical output      "));
     connect(inner, &QTabWidget::currentChanged, graph, [this, inner, graph, graphTab, entry]() {
         if (inner->currentIndex() == graphTab) ShowGraphPage(graph, entry);
     });
+    ConnectTablesToGraph(*inner, *events, *windows, graph);
     if (!QFileInfo(SeriesFileOfEntry(settings_, entry, base)).isFile()) {
         // The page tells that the series file is missing; without it there are no distributions.
         ShowGraphPage(graph, entry);

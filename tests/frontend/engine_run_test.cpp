@@ -385,9 +385,12 @@ class EngineRunTest : public QObject {
         const QStringList suffixes = {QStringLiteral("_events.txt"),
                                       QStringLiteral("_event summary.txt"),
                                       QStringLiteral("_moving window summary.txt")};
-        // The second file's page is filled when it is first shown.
-        QCOMPARE(window.ResultDlg->TableGrids().size(), 3);
+        // The "All files" page is shown first; each file's page is filled when first shown.
+        QCOMPARE(window.ResultDlg->Pages->tabText(0), QStringLiteral("All files"));
+        QCOMPARE(window.ResultDlg->TableGrids().size(), 0);
         window.ResultDlg->Pages->setCurrentIndex(1);
+        QCOMPARE(window.ResultDlg->TableGrids().size(), 3);
+        window.ResultDlg->Pages->setCurrentIndex(2);
         QCOMPARE(window.ResultDlg->TableGrids().size(), 6);
         for (int i = 0; i < 6; ++i) {
             const QString path = bases[i / 3] + suffixes[i % 3];

@@ -120,26 +120,30 @@ class ResultDialogTest : public QObject {
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
 
-        QCOMPARE(TabCaptions(*dialog.Pages),
-                 (QStringList{QStringLiteral("a.b (segment 1)"), QStringLiteral("gone (segment 2)"),
-                              QStringLiteral("a.b (segment 1)")}));
-        QCOMPARE(dialog.Pages->tabToolTip(1), QStringLiteral("/in/gone.out"));
+        // With more than one input file the "All files" page comes first and is shown.
+        QCOMPARE(
+            TabCaptions(*dialog.Pages),
+            (QStringList{QStringLiteral("All files"), QStringLiteral("a.b (segment 1)"),
+                         QStringLiteral("gone (segment 2)"), QStringLiteral("a.b (segment 1)")}));
+        QCOMPARE(dialog.Pages->tabToolTip(2), QStringLiteral("/in/gone.out"));
         // Only the page shown is filled; the others are filled when first shown.
-        QCOMPARE(dialog.TableGrids().size(), 3);
+        QCOMPARE(dialog.TableGrids().size(), 0);
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.Texts().first().startsWith(QStringLiteral("Overview files")));
-        QVERIFY(dialog.Pages->widget(1)->findChild<QTabWidget*>() == nullptr);
         dialog.Pages->setCurrentIndex(1);
+        QCOMPARE(dialog.TableGrids().size(), 3);
+        QVERIFY(dialog.Pages->widget(2)->findChild<QTabWidget*>() == nullptr);
         dialog.Pages->setCurrentIndex(2);
-        dialog.Pages->setCurrentIndex(1);  // filled once
+        dialog.Pages->setCurrentIndex(3);
+        dialog.Pages->setCurrentIndex(2);  // filled once
         QCOMPARE(dialog.TableGrids().size(), 9);
-        auto* inner = dialog.Pages->widget(0)->findChild<QTabWidget*>();
+        auto* inner = dialog.Pages->widget(1)->findChild<QTabWidget*>();
         QCOMPARE(TabCaptions(*inner), (QStringList{QStringLiteral("         Events          "),
                                                    QStringLiteral("      Event summary      "),
                                                    QStringLiteral("   Moving window analysis   "),
                                                    QStringLiteral("      Graphical output      "),
                                                    QStringLiteral(" Parameter distributions ")}));
-        QCOMPARE(dialog.Pages->widget(1)->findChild<QTabWidget*>()->count(), 4);
+        QCOMPARE(dialog.Pages->widget(2)->findChild<QTabWidget*>()->count(), 4);
         QCOMPARE(dialog.HistogramTabs().size(), size_t{2});
         QCOMPARE(dialog.HistogramTabs()[0]->eventsGrid, dialog.TableGrids()[0]);
 

@@ -1,0 +1,219 @@
+#include "frontend/viewer/overview_tables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cstring>
+
+#include "common/file_naming.h"
+#include "frontend/viewer/scientific_text.h"
+
+namespace kivo::gui {
+namespace {
+
+/// A stretch of rows that belongs to one input file.
+struct RowBlock {
+    int first = 0;
+    int end = 0;
+};
+
+QStringList PrefixOf(const QStringList& row) {
+    return row.mid(0, kOverviewPrefixCells);
+}
+
+bool SamePrefix(const QStringList& a, const QStringList& b) {
+    for (qsizetype cell = 0; cell < kOverviewPrefixCells; ++cell) {
+        if (a.value(cell) != b.value(cell)) return false;
+    }
+    return true;
+}
+
+QString DataCell(const QStringList& row, int index) {
+    return row.value(kOverviewPrefixCells + index);
+}
+
+/// Splits the rows into blocks at every row for which `startsOver` holds (given the row and
+/// the rows of the block so far) and wherever the prefix cells change.
+template <typename StartsOver>
+std::vector<RowBlock> SplitIntoBlocks(const std::vector<QStringList>& rows, StartsOver startsOver) {
+    std::vector<RowBlock> blocks;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const QStringList& row = rows[static_cast<std::size_t>(r)];
+        const bool fresh = blocks.empty() ||
+                           !SamePrefix(row, rows[static_cast<std::size_t>(r - 1)]) ||
+                           startsOver(r, blocks.back());
+        if (fresh) blocks.push_back({r, r});
+        blocks.back().end = r + 1;
+    }
+    return blocks;
+}
+
+std::vector<RowBlock> WindowBlocks(const std::vector<QStringList>& rows) {
+    return SplitIntoBlocks(rows, [&rows](int r, const RowBlock&) {
+        const QStringList& row = rows[static_cast<std::size_t>(r)];
+        return DataCell(row, 0) == QStringLiteral("1") && DataCell(row, 1) == QStringLiteral("Max");
+    });
+}
+
+/// Blocks of a table whose rows run through the thresholds in list order; `repeats` says
+/// whether a row starts its threshold's rows over (a second "Max" row, an event number that
+/// does not grow).
+template <typename Repeats>
+std::vector<RowBlock> ThresholdBlocks(const std::vector<QStringList>& rows, Repeats repeats) {
+    QSet<QString> seen;  // thresholds of the current block
+    int seenFrom = -1;   // first row of the block `seen` belongs to
+    return SplitIntoBlocks(rows, [&](int r, const RowBlock& block) {
+        if (seenFrom != block.first) {
+            seen = {DataCell(rows[static_cast<std::size_t>(block.first)], 0)};
+            seenFrom = block.first;
+        }
+        const QStringList& row = rows[static_cast<std::size_t>(r)];
+        const QStringList& previous = rows[static_cast<std::size_t>(r - 1)];
+        const QString threshold = DataCell(row, 0);
+        if (threshold == DataCell(previous, 0)) return repeats(row, previous);
+        if (seen.contains(threshold)) return true;
+        seen.insert(threshold);
+        return false;
+    });
+}
+
+bool MatchesRun(const OverviewRun& run, const QStringList& prefix, bool prefixKnown) {
+    if (run.path != prefix.value(2)) return false;
+    return !prefixKnown || (run.scenario == prefix.value(0) && run.runId == prefix.value(1));
+}
+
+/// Gives each block to the next run (from the last one given) that `matches` it; rows of a
+/// block that no run matches stay at -1.
+template <typename Matches>
+std::vector<int> AssignBlocks(const std::vector<QStringList>& rows,
+                              const std::vector<RowBlock>& blocks, std::size_t runCount,
+                              Matches matches) {
+    std::vector<int> runOfRow(rows.size(), -1);
+    std::size_t next = 0;
+    for (const RowBlock& block : blocks) {
+        const QStringList prefix = PrefixOf(rows[static_cast<std::size_t>(block.first)]);
+        for (std::size_t run = next; run < runCount; ++run) {
+            if (!matches(run, prefix)) continue;
+            for (int r = block.first; r < block.end; ++r) {
+                runOfRow[static_cast<std::size_t>(r)] = static_cast<int>(run);
+            }
+            next = run + 1;
+            break;
+        }
+    }
+    return runOfRow;
+}
+
+}  // namespace
+
+QString OverviewRun::Label() const {
+    return scenario.trimmed() + QStringLiteral(", ") + runId.trimmed() + QStringLiteral(", ") +
+           fileName;
+}
+
+TextTable ReadTextTable(const QString& path) {
+    TextTable table;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return table;
+    const QByteArray bytes = file.readAll();
+    table.found = true;
+    table.rows.reserve(static_cast<std::size_t>(bytes.count('\n')));
+    const char* const data = bytes.constData();
+    qsizetype start = 0;
+    bool first = true;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        qsizetype stop = end;
+        if (stop > start && data[stop - 1] == '\r') --stop;
+        // Cells straight from the bytes: a line of a large table costs no string of its own.
+        QStringList cells;
+        for (qsizetype cell = start;;) {
+            const char* tab = static_cast<const char*>(std::memchr(data + cell, '\t', stop - cell));
+            const qsizetype cellEnd = tab != nullptr ? tab - data : stop;
+            cells.append(QString::fromLatin1(data + cell, cellEnd - cell));
+            if (tab == nullptr) break;
+            cell = cellEnd + 1;
+        }
+        const bool empty = stop == start;
+        start = end + 1;
+        if (first) {
+            table.titles = std::move(cells);
+            first = false;
+        } else if (!empty) {
+            table.rows.push_back(std::move(cells));
+        }
+    }
+    return table;
+}
+
+QStringList OverviewFileNames() {
+    return {QStringLiteral("Overview_Events.txt"), QStringLiteral("Overview_EventSummary.txt"),
+            QStringLiteral("Overview_MovingWindowSummary.txt")};
+}
+
+QString ThresholdKey(const QString& cell) {
+    return cell.left(9);
+}
+
+QString ThresholdKey(double threshold) {
+    return QString::fromStdString(ScientificC(threshold, 3));
+}
+
+void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles) {
+    tables.runs.clear();
+    for (const QString& input : inputFiles) {
+        const std::string path = input.toStdString();
+        OverviewRun run;
+        run.path = QString::fromStdString(DirectoryPart(path));
+        run.fileName = QString::fromStdString(FileNamePart(path));
+        tables.runs.push_back(run);
+    }
+    std::vector<bool> known(tables.runs.size(), false);
+    const std::vector<QStringList>& windowRows = tables.movingWindows.rows;
+    const std::vector<RowBlock> windowBlocks = WindowBlocks(windowRows);
+    tables.windowsRun = AssignBlocks(windowRows, windowBlocks, tables.runs.size(),
+                                     [&](std::size_t run, const QStringList& prefix) {
+                                         return MatchesRun(tables.runs[run], prefix, false);
+                                     });
+    for (const RowBlock& block : windowBlocks) {
+        const int run = tables.windowsRun[static_cast<std::size_t>(block.first)];
+        if (run < 0) continue;
+        const QStringList& row = windowRows[static_cast<std::size_t>(block.first)];
+        tables.runs[static_cast<std::size_t>(run)].scenario = row.value(0);
+        tables.runs[static_cast<std::size_t>(run)].runId = row.value(1);
+        known[static_cast<std::size_t>(run)] = true;
+    }
+    const auto matchesKnown = [&](std::size_t run, const QStringList& prefix) {
+        return MatchesRun(tables.runs[run], prefix, known[run]);
+    };
+    tables.summaryRun =
+        AssignBlocks(tables.eventSummary.rows,
+                     ThresholdBlocks(tables.eventSummary.rows,
+                                     [](const QStringList& row, const QStringList&) {
+                                         return DataCell(row, 2) == QStringLiteral("Max");
+                                     }),
+                     tables.runs.size(), matchesKnown);
+    tables.eventsRun =
+        AssignBlocks(tables.events.rows,
+                     ThresholdBlocks(tables.events.rows,
+                                     [](const QStringList& row, const QStringList& previous) {
+                                         return DataCell(row, 1).toLongLong() <=
+                                                DataCell(previous, 1).toLongLong();
+                                     }),
+                     tables.runs.size(), matchesKnown);
+}
+
+OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles,
+                                  bool withEvents) {
+    const QDir directory(outputDirectory);
+    const QStringList names = OverviewFileNames();
+    OverviewTables tables;
+    if (withEvents) tables.events = ReadTextTable(directory.filePath(names[0]));
+    tables.eventSummary = ReadTextTable(directory.filePath(names[1]));
+    tables.movingWindows = ReadTextTable(directory.filePath(names[2]));
+    JoinOverviewRows(tables, inputFiles);
+    return tables;
+}
+
+}  // namespace kivo::gui

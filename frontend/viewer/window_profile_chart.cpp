@@ -1,0 +1,257 @@
+#include "frontend/viewer/window_profile_chart.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/viewer/chart_axes.h"
+#include "frontend/viewer/graph_navigation.h"
+
+namespace kivo::gui {
+namespace {
+
+constexpr int kDragThreshold = 3;
+// Room left and right of the first and last window on the logarithmic axis (a factor).
+constexpr double kWindowMargin = 1.25;
+constexpr std::size_t kManyLines = 12;
+
+const QColor kLineColours[] = {QColor(31, 119, 180),  QColor(255, 127, 14),  QColor(44, 160, 44),
+                               QColor(214, 39, 40),   QColor(148, 103, 189), QColor(140, 86, 75),
+                               QColor(227, 119, 194), QColor(127, 127, 127), QColor(188, 189, 34),
+                               QColor(23, 190, 207)};
+const QCPScatterStyle::ScatterShape kMarkers[] = {
+    QCPScatterStyle::ssCircle,  QCPScatterStyle::ssSquare,          QCPScatterStyle::ssTriangle,
+    QCPScatterStyle::ssDiamond, QCPScatterStyle::ssCross,           QCPScatterStyle::ssPlus,
+    QCPScatterStyle::ssStar,    QCPScatterStyle::ssTriangleInverted};
+
+AxisSpan LogSpan(const QCPRange& range) {
+    return {std::log10(range.lower), std::log10(range.upper)};
+}
+
+QCPItemStraightLine* HorizontalLine(QCustomPlot& chart, double y, const QPen& pen) {
+    auto* line = new QCPItemStraightLine(&chart);
+    line->setPen(pen);
+    line->setSelectable(false);
+    line->point1->setTypeX(QCPItemPosition::ptAxisRectRatio);
+    line->point2->setTypeX(QCPItemPosition::ptAxisRectRatio);
+    line->point1->setCoords(0.0, y);
+    line->point2->setCoords(1.0, y);
+    return line;
+}
+
+}  // namespace
+
+std::vector<QPointF> PointsAboveRac(const ProfileView& view) {
+    std::vector<QPointF> points;
+    if (!view.hasRac) return points;
+    for (const ProfileLine& line : view.lines) {
+        for (std::size_t w = 0; w < line.values.size() && w < view.windows.size(); ++w) {
+            if (line.values[w] > view.rac)
+                points.emplace_back(view.windows[w].days, line.values[w]);
+        }
+    }
+    return points;
+}
+
+TWindowProfileChart::TWindowProfileChart(QWidget* parent) : QCustomPlot(parent) {
+    setBackground(Qt::white);
+    setLocale(QLocale());
+    setSelectionRectMode(QCP::srmZoom);
+    selectionRect()->setPen(QPen(QColor(0x80, 0x80, 0x80)));
+    selectionRect()->setBrush(QColor(0xC0, 0xC0, 0xC0, 128));
+    plotLayout()->insertRow(0);
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    title_ = new QCPTextElement(this, QString(), titleFont);
+    plotLayout()->addElement(0, 0, title_);
+    axisRect()->setupFullAxesBox(false);
+    QFont axisFont(QStringLiteral("Arial"));
+    axisFont.setPixelSize(13);
+    xAxis->setLabelFont(axisFont);
+    yAxis->setLabelFont(axisFont);
+    xAxis->setLabel(QStringLiteral("Window size [days]"));
+    xAxis->setScaleType(QCPAxis::stLogarithmic);
+    xAxis->grid()->setVisible(true);
+    yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentTicker));
+    for (QCPAxis* axis : {xAxis2, yAxis2}) {
+        axis->setVisible(true);
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+    legend->setVisible(true);
+    QFont legendFont(QStringLiteral("Arial"));
+    legendFont.setPixelSize(11);
+    legend->setFont(legendFont);
+    legend->setBrush(QColor(255, 255, 255, 220));
+    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+}
+
+void TWindowProfileChart::showProfile(const ProfileView& view) {
+    clearGraphs();
+    clearItems();
+    title_->setText(view.title);
+    yAxis->setLabel(view.valueTitle);
+
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    xLow_ = 1.0;
+    xHigh_ = 100.0;
+    for (const ProfileWindow& window : view.windows) {
+        ticker->addTick(window.days, QString::number(window.days));
+        xLow_ = std::min(xLow_, static_cast<double>(window.days));
+        xHigh_ = std::max(xHigh_, static_cast<double>(window.days));
+    }
+    xLow_ /= kWindowMargin;
+    xHigh_ *= kWindowMargin;
+    xAxis->setTicker(ticker);
+
+    yHigh_ = 0.0;
+    for (std::size_t i = 0; i < view.lines.size(); ++i) {
+        const ProfileLine& line = view.lines[i];
+        QCPGraph* graph = addGraph();
+        graph->setName(view.labels.value(static_cast<qsizetype>(i)));
+        const QColor colour = kLineColours[i % std::size(kLineColours)];
+        graph->setPen(QPen(colour, 1.5));
+        graph->setScatterStyle(QCPScatterStyle(
+            kMarkers[(i / std::size(kLineColours)) % std::size(kMarkers)], colour, 7));
+        QVector<QCPGraphData> points;
+        for (std::size_t w = 0; w < line.values.size() && w < view.windows.size(); ++w) {
+            if (std::isnan(line.values[w])) continue;
+            points.append(QCPGraphData(view.windows[w].days, line.values[w]));
+            yHigh_ = std::max(yHigh_, line.values[w]);
+        }
+        graph->data()->set(points);  // sorts by window size; the user window falls in place
+    }
+    for (double threshold : view.thresholds) {
+        HorizontalLine(*this, threshold, QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DotLine));
+        yHigh_ = std::max(yHigh_, threshold);
+    }
+    if (view.hasRac) {
+        HorizontalLine(*this, view.rac, QPen(QColor(200, 0, 0), 1.5, Qt::DashLine));
+        auto* label = new QCPItemText(this);
+        label->setText(QStringLiteral("RAC"));
+        label->setColor(QColor(200, 0, 0));
+        label->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+        label->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
+        label->position->setCoords(0.99, view.rac);
+        yHigh_ = std::max(yHigh_, view.rac);
+        QCPGraph* above = addGraph();
+        above->setName(QStringLiteral("Above RAC"));
+        above->setLineStyle(QCPGraph::lsNone);
+        above->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle,
+                                               QPen(QColor(200, 0, 0), 2), Qt::NoBrush, 14));
+        QVector<QCPGraphData> points;
+        for (const QPointF& point : PointsAboveRac(view)) {
+            points.append(QCPGraphData(point.x(), point.y()));
+        }
+        above->data()->set(points, false);
+        if (points.isEmpty()) legend->removeItem(legend->itemCount() - 1);
+    }
+    // Many files: the legend would hide the lines, so it steps aside for the tool tips, and
+    // lines and markers are drawn without antialiasing to keep the redraw quick.
+    const bool many = view.lines.size() > kManyLines;
+    legend->setVisible(!many);
+    setNotAntialiasedElements(many ? QCP::aePlottables | QCP::aeScatters : QCP::aeNone);
+    resetView();
+}
+
+void TWindowProfileChart::resetView() {
+    xAxis->setRange(xLow_, xHigh_);
+    yAxis->setRange(0.0, yHigh_ > 0.0 ? yHigh_ * 1.08 : 1.0);
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TWindowProfileChart::setLogSpan(double lower, double upper) {
+    xAxis->setRange(std::pow(10.0, lower), std::pow(10.0, upper));
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TWindowProfileChart::zoomIn() {
+    const AxisSpan span = ZoomedIn(LogSpan(xAxis->range()));
+    setLogSpan(span.min, span.max);
+}
+
+void TWindowProfileChart::zoomOut() {
+    const AxisSpan span = ZoomedOut(LogSpan(xAxis->range()), std::log10(xLow_), std::log10(xHigh_));
+    setLogSpan(span.min, span.max);
+}
+
+void TWindowProfileChart::scrollLeft() {
+    const AxisSpan span = ScrolledLeft(LogSpan(xAxis->range()), std::log10(xLow_));
+    setLogSpan(span.min, span.max);
+}
+
+void TWindowProfileChart::scrollRight() {
+    const AxisSpan span = ScrolledRight(LogSpan(xAxis->range()), std::log10(xHigh_));
+    setLogSpan(span.min, span.max);
+}
+
+void TWindowProfileChart::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        panButton_ = event->button();
+        panStart_ = event->pos();
+        panRange_ = xAxis->range();
+        panned_ = false;
+        event->accept();
+        return;
+    }
+    QCustomPlot::mousePressEvent(event);
+}
+
+void TWindowProfileChart::mouseMoveEvent(QMouseEvent* event) {
+    if (panButton_ != Qt::NoButton && (event->buttons() & panButton_)) {
+        const int dx = event->pos().x() - panStart_.x();
+        if (!panned_ && std::abs(dx) <= kDragThreshold) return;
+        panned_ = true;
+        const AxisSpan span = LogSpan(panRange_);
+        const double shift =
+            dx / std::max(1.0, double(axisRect()->width())) * (span.max - span.min);
+        setLogSpan(span.min - shift, span.max - shift);
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        // The file a point belongs to, as a tool tip.
+        double distance = 0.0;
+        QCPAbstractPlottable* nearest = nullptr;
+        for (int i = 0; i < graphCount(); ++i) {
+            const double d = graph(i)->selectTest(event->position(), false);
+            if (d >= 0.0 && d < 8.0 && (nearest == nullptr || d < distance)) {
+                nearest = graph(i);
+                distance = d;
+            }
+        }
+        setToolTip(nearest != nullptr ? nearest->name() : QString());
+    }
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void TWindowProfileChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::NoButton && event->button() == panButton_) {
+        panButton_ = Qt::NoButton;
+        if (!panned_ && event->button() == Qt::RightButton && menu_ != nullptr) {
+            menu_->popup(event->globalPosition().toPoint());
+        }
+        event->accept();
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
+}
+
+void TWindowProfileChart::wheelEvent(QWheelEvent* event) {
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0.0) return;
+    const double at = std::log10(xAxis->pixelToCoord(event->position().x()));
+    const AxisSpan span = WheelZoomed(LogSpan(xAxis->range()), at, notches);
+    setLogSpan(span.min, span.max);
+    event->accept();
+}
+
+void TWindowProfileChart::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Mouse && menu_ != nullptr) {
+        menu_->popup(event->globalPos());
+    }
+    event->accept();
+}
+
+}  // namespace kivo::gui

@@ -1,0 +1,104 @@
+#include "frontend/viewer/worst_window.h"
+
+#include <QFile>
+#include <string>
+#include <vector>
+
+#include "common/concentration_series.h"
+#include "common/fatal_error.h"
+
+namespace kivo::gui {
+namespace {
+
+// Windows within rounding of the best that are summed exactly; a long plateau of equal
+// windows (a constant series) would otherwise cost a full sum per position.
+constexpr int kMaxCandidates = 64;
+
+/// The window sum of the analysis for the window that ends at sample `last`: a ring of
+/// `length` slots, sample s in slot s mod length, summed in slot order from 0.0.
+double RingSum(const std::vector<double>& values, qsizetype last, qsizetype length) {
+    const qsizetype first = last - length + 1;
+    double sum = 0.0;
+    for (qsizetype slot = 0; slot < length; ++slot) {
+        const qsizetype sample = first + ((slot - first) % length + length) % length;
+        sum += values[static_cast<std::size_t>(sample)];
+    }
+    return sum;
+}
+
+}  // namespace
+
+ExactSeries ReadExactSeries(const QString& path) {
+    ExactSeries series;
+    ConcentrationStream in(QFile::encodeName(path).toStdString(), path.toStdString());
+    std::string token;
+    TTimeConcentration row;
+    try {
+        for (;;) {
+            const int result = ReadConcentrationRow(in, token, row);
+            if (result == 1) break;
+            if (result == 2) continue;
+            series.t.push_back(row.t);
+            series.concentrations.push_back(row.concentration);
+        }
+        series.readError = !in.ReachedEnd();
+    } catch (const FatalError&) {
+        series.readError = true;
+    }
+    return series;
+}
+
+int StepsPerDay(const std::vector<double>& t) {
+    int count = 0;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (t[i] - t[0] > 1.0) break;
+        ++count;
+    }
+    return count;
+}
+
+WorstWindow FindWorstWindow(const ExactSeries& series, int days) {
+    WorstWindow worst;
+    const std::vector<double>& values = series.concentrations;
+    const auto size = static_cast<qsizetype>(values.size());
+    const qsizetype length = static_cast<qsizetype>(days) * StepsPerDay(series.t);
+    if (length <= 0 || length > size) return worst;
+    // A running sum in long double finds the candidate; the winner and any window within
+    // rounding of it are then summed exactly as the analysis does.
+    long double running = 0.0L;
+    for (qsizetype i = 0; i < length; ++i) running += values[static_cast<std::size_t>(i)];
+    std::vector<long double> sums;
+    sums.reserve(static_cast<std::size_t>(size - length + 1));
+    sums.push_back(running);
+    long double best = running;
+    for (qsizetype last = length; last < size; ++last) {
+        running += values[static_cast<std::size_t>(last)] -
+                   values[static_cast<std::size_t>(last - length)];
+        sums.push_back(running);
+        if (running > best) best = running;
+    }
+    const long double tolerance = 1e-12L * (best < 0 ? -best : best) + 1e-300L;
+    double bestSum = 0.0;
+    qsizetype bestLast = -1;
+    int candidates = 0;
+    for (std::size_t k = 0; k < sums.size() && candidates < kMaxCandidates; ++k) {
+        if (sums[k] < best - tolerance) continue;
+        ++candidates;
+        const qsizetype last = static_cast<qsizetype>(k) + length - 1;
+        const double exact = RingSum(values, last, length);
+        if (bestLast < 0 || exact > bestSum) {
+            bestSum = exact;
+            bestLast = last;
+        }
+    }
+    worst.found = true;
+    worst.lastSample = static_cast<int>(bestLast);
+    worst.firstSample = static_cast<int>(bestLast - length + 1);
+    worst.start = series.t[static_cast<std::size_t>(worst.firstSample)];
+    worst.end = series.t[static_cast<std::size_t>(worst.lastSample)];
+    worst.auc = bestSum;
+    worst.twac = bestSum / static_cast<double>(length);
+    return worst;
+}
+
+}  // namespace kivo::gui

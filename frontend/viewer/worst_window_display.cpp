@@ -1,0 +1,236 @@
+#include "frontend/viewer/worst_window_display.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "frontend/grid.h"
+#include "frontend/viewer/chart_axes.h"
+#include "frontend/viewer/graph_chart.h"
+
+namespace kivo::gui {
+namespace {
+
+const QString kShadeName = QStringLiteral("WorstWindowShade");
+const QString kLabelName = QStringLiteral("WorstWindowLabel");
+const QString kSelectorName = QStringLiteral("WorstWindowSelector");
+constexpr int kFixedWindows[] = {1, 2, 4, 7, 14, 21, 28, 42, 50, 100};
+constexpr double kEventMargin = 0.2;
+constexpr int kPollMs = 50;
+constexpr qint64 kWaitForSeriesMs = 120000;
+const char* const kStartProperty = "worstWindowStart";
+const char* const kEndProperty = "worstWindowEnd";
+
+/// A date-time serial (days since 30 December 1899) as yyyy-MM-dd HH:mm.
+QString SerialText(double serial) {
+    const qint64 minutes = std::llround(serial * 24.0 * 60.0);
+    const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return origin.addSecs(minutes * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+bool ShowsCalendarDates(const TGraphChart& chart) {
+    return !chart.xAxis->ticker().dynamicCast<CalendarTicker>().isNull();
+}
+
+void RemoveWorstWindow(TGraphChart& chart) {
+    for (int i = chart.itemCount() - 1; i >= 0; --i) {
+        QCPAbstractItem* item = chart.item(i);
+        if (item->objectName() == kShadeName || item->objectName() == kLabelName) {
+            chart.removeItem(item);
+        }
+    }
+}
+
+/// Runs `action` on the page's chart once its series has been read and shown (at once when it
+/// has been); gives up after two minutes.
+void WhenSeriesShown(QWidget* graphPage, std::function<void(TGraphChart&)> action) {
+    const auto ready = [graphPage]() -> TGraphChart* {
+        auto* chart = graphPage->findChild<TGraphChart*>();
+        const bool shown = chart != nullptr && chart->samples() != nullptr &&
+                           graphPage->findChild<QComboBox*>(kSelectorName) != nullptr;
+        return shown ? chart : nullptr;
+    };
+    if (TGraphChart* chart = ready()) return action(*chart);
+    auto* poll = new QTimer(graphPage);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, graphPage, [poll, clock, ready, action]() {
+        TGraphChart* chart = ready();
+        if (chart == nullptr && clock->elapsed() < kWaitForSeriesMs) return;
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+        if (chart != nullptr) action(*chart);
+    });
+    poll->start(kPollMs);
+}
+
+/// The column of a result grid whose title is `title`: the heading row's cell or the grid's
+/// own header; -1 when there is none.
+int ColumnTitled(const TAGrid& grid, const QString& title) {
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        const QTableWidgetItem* header = grid.horizontalHeaderItem(column);
+        if (grid.cellText(0, column) == title || (header != nullptr && header->text() == title)) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+QString WorstWindowLabel(const WorstWindow& worst, int days, bool calendarDates,
+                         double serialOffset, const QLocale& locale) {
+    const QString length =
+        days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
+    const QString span =
+        calendarDates
+            ? SerialText(worst.start + serialOffset) + QStringLiteral(" to ") +
+                  SerialText(worst.end + serialOffset)
+            : QStringLiteral("t = %1 to %2 days")
+                  .arg(locale.toString(worst.start, 'f', 3), locale.toString(worst.end, 'f', 3));
+    return QStringLiteral("Worst window of %1\n%2\nTWAC %3")
+        .arg(length, span, ExponentLabelText(worst.twac, locale, false));
+}
+
+AxisSpan EventView(double start, double duration) {
+    const double length = duration > 0.0 ? duration : 1.0 / 24.0;
+    return {start - kEventMargin * length, start + length + kEventMargin * length};
+}
+
+WorstWindow ShowWorstWindow(TGraphChart& chart, const ExactSeries& series, int days) {
+    RemoveWorstWindow(chart);
+    WorstWindow worst;
+    if (days > 0) {
+        worst = FindWorstWindow(series, days);
+        if (worst.found) {
+            auto* shade = new QCPItemRect(&chart);
+            shade->setObjectName(kShadeName);
+            shade->setSelectable(false);
+            shade->setLayer(QStringLiteral("grid"));
+            shade->setPen(QPen(QColor(60, 110, 200), 1));
+            shade->setBrush(QColor(60, 110, 200, 60));
+            shade->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            shade->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            shade->topLeft->setCoords(worst.start, 0.0);
+            shade->bottomRight->setCoords(worst.end, 1.0);
+            auto* label = new QCPItemText(&chart);
+            label->setObjectName(kLabelName);
+            label->setSelectable(false);
+            label->setText(WorstWindowLabel(worst, days, ShowsCalendarDates(chart),
+                                            chart.serialOffset, chart.locale()));
+            label->setTextAlignment(Qt::AlignLeft);
+            label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setBrush(QColor(255, 255, 255, 220));
+            label->setPen(QPen(QColor(60, 110, 200)));
+            label->setPadding(QMargins(4, 2, 4, 2));
+            label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            label->position->setCoords(worst.end, 0.02);
+        }
+    }
+    chart.setProperty(kStartProperty, worst.found ? QVariant(worst.start) : QVariant());
+    chart.setProperty(kEndProperty, worst.end);
+    chart.replot(QCustomPlot::rpQueuedReplot);
+    return worst;
+}
+
+void AddWorstWindowSelector(QWidget* panel, TGraphChart& chart, const QString& seriesFile) {
+    const int userWindowSize = chart.property("userWindowSize").toInt();
+    int left = 0;
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        left = std::max(left, child->geometry().right() + 1);
+    }
+    left += 18;
+    auto* caption = new QLabel(QStringLiteral("Show &worst window:"), panel);
+    caption->setGeometry(left, 6, caption->sizeHint().width(), 21);
+    auto* selector = new QComboBox(panel);
+    selector->setObjectName(kSelectorName);
+    selector->addItem(QStringLiteral("Off"), 0);
+    for (int days : kFixedWindows) {
+        selector->addItem(days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days),
+                          days);
+    }
+    selector->addItem(QStringLiteral("%1 days (user defined)").arg(userWindowSize), userWindowSize);
+    selector->setGeometry(caption->geometry().right() + 5, 5, selector->sizeHint().width(), 21);
+    caption->setBuddy(selector);
+    selector->setEnabled(chart.samples() != nullptr && chart.samples()->size() > 0);
+    TGraphChart* target = &chart;
+    // The chart draws single-precision samples; the window sums need the file's own values.
+    auto exact = std::make_shared<std::optional<ExactSeries>>();
+    const auto show = [target, selector, exact, seriesFile]() {
+        const int days = selector->currentData().toInt();
+        if (days > 0 && !exact->has_value()) *exact = ReadExactSeries(seriesFile);
+        ShowWorstWindow(*target, exact->has_value() ? **exact : ExactSeries(), days);
+    };
+    QObject::connect(selector, &QComboBox::currentIndexChanged, &chart, show);
+    if (auto* calendar = panel->findChild<QCheckBox*>(QStringLiteral("CalendarDatesCheck"))) {
+        QObject::connect(calendar, &QCheckBox::toggled, &chart, [selector, show]() {
+            if (selector->currentIndex() > 0) show();
+        });
+    }
+}
+
+bool SelectWorstWindow(QWidget* graphPage, int days, bool userWindow) {
+    auto* selector = graphPage->findChild<QComboBox*>(kSelectorName);
+    if (selector == nullptr) return false;
+    const int index = userWindow ? selector->count() - 1 : selector->findData(days);
+    if (index <= 0) return false;
+    selector->setCurrentIndex(index);
+    return true;
+}
+
+void ZoomChartTo(TGraphChart& chart, AxisSpan span) {
+    chart.xAxis->setRange(span.min, span.max);
+    chart.fitValueAxisToVisibleData();
+    chart.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ConnectTablesToGraph(QTabWidget& pages, TAGrid& events, TAGrid& movingWindows,
+                          QWidget* graphPage) {
+    QTabWidget* tabs = &pages;
+    TAGrid* eventGrid = &events;
+    QObject::connect(
+        &events, &QTableWidget::cellDoubleClicked, graphPage,
+        [tabs, eventGrid, graphPage](int row, int) {
+            const int tColumn = ColumnTitled(*eventGrid, QStringLiteral("t [days]"));
+            const int durationColumn = ColumnTitled(*eventGrid, QStringLiteral("Duration [days]"));
+            if (tColumn < 0 || durationColumn < 0) return;
+            bool startOk = false, durationOk = false;
+            const double start = eventGrid->cellText(row, tColumn).toDouble(&startOk);
+            const double duration = eventGrid->cellText(row, durationColumn).toDouble(&durationOk);
+            if (!startOk || !durationOk) return;
+            tabs->setCurrentWidget(graphPage);
+            WhenSeriesShown(graphPage, [start, duration](TGraphChart& chart) {
+                ZoomChartTo(chart, EventView(start, duration));
+            });
+        });
+    TAGrid* windowGrid = &movingWindows;
+    QObject::connect(&movingWindows, &QTableWidget::cellDoubleClicked, graphPage,
+                     [tabs, windowGrid, graphPage](int row, int) {
+                         if (windowGrid->cellText(row, 1) != QStringLiteral("Max")) return;
+                         const QString window = windowGrid->cellText(row, 0);
+                         const int days = window.section(QLatin1Char(' '), 0, 0).toInt();
+                         const bool user = window.endsWith(QStringLiteral("(user defined)"));
+                         if (days <= 0) return;
+                         tabs->setCurrentWidget(graphPage);
+                         WhenSeriesShown(graphPage, [graphPage, days, user](TGraphChart& chart) {
+                             if (!SelectWorstWindow(graphPage, days, user)) return;
+                             const QVariant start = chart.property(kStartProperty);
+                             if (!start.isValid()) return;
+                             const double end = chart.property(kEndProperty).toDouble();
+                             ZoomChartTo(chart,
+                                         EventView(start.toDouble(), end - start.toDouble()));
+                         });
+                     });
+}
+
+}  // namespace kivo::gui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include "frontend/viewer/graph_navigation.h"
+#include "frontend/viewer/worst_window.h"
+
+class QTabWidget;
+class QWidget;
+
+namespace kivo::gui {
+
+class TAGrid;
+class TGraphChart;
+
+/// The label of a worst window: its length, start, end and TWAC; with calendar dates the
+/// start and end as dates (the date-time serial is t + `serialOffset`).
+QString WorstWindowLabel(const WorstWindow& worst, int days, bool calendarDates,
+                         double serialOffset, const QLocale& locale = QLocale());
+
+/// The time span that shows an event from `start` lasting `duration` days with a fifth of
+/// its length as margin on each side (a fifth of an hour for an event without length).
+AxisSpan EventView(double start, double duration);
+
+/// Shades the worst window of `days` days of `series` on the chart, labels it and returns it;
+/// 0 removes it.
+WorstWindow ShowWorstWindow(TGraphChart& chart, const ExactSeries& series, int days);
+
+/// Adds "Show worst window" (off, the ten fixed window sizes and the user window, taken from
+/// the chart's "userWindowSize" property) to the graph page's top panel, right of its other
+/// controls. The series file is read in full precision when a window is first chosen.
+void AddWorstWindowSelector(QWidget* panel, TGraphChart& chart, const QString& seriesFile);
+
+/// Chooses the worst window of `days` on a graph page; `userWindow` picks the user window's
+/// entry. False when the page has no selector with that choice.
+bool SelectWorstWindow(QWidget* graphPage, int days, bool userWindow);
+
+/// Shows the time span on the chart and scales the concentration axis to the data in it.
+void ZoomChartTo(TGraphChart& chart, AxisSpan span);
+
+/// Double-clicking an event row opens the graph page zoomed to that event; double-clicking a
+/// "Max" row of the moving window table shows that window as the worst window. Both wait
+/// until the page has read its series.
+void ConnectTablesToGraph(QTabWidget& pages, TAGrid& events, TAGrid& movingWindows,
+                          QWidget* graphPage);
+
+}  // namespace kivo::gui

@@ -1,0 +1,187 @@
+#include "frontend/viewer/overview_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "frontend/viewer/overview_grid.h"
+#include "frontend/viewer/window_profile_chart.h"
+#include "frontend_test_support.h"
+#include "overview_fixture.h"
+
+using namespace kivo::gui;
+using namespace kivo::gui::test;
+
+namespace {
+
+OverviewPageInput FixtureInput(const QString& directory) {
+    return {directory, kInputs, {0.1, 1.0, 5.0}, QStringLiteral("µg/L")};
+}
+
+/// Waits until the page has shown all its tables.
+void WaitUntilLoaded(TOverviewPage& page) {
+    QSignalSpy loaded(&page, &TOverviewPage::loaded);
+    QSignalSpy events(&page, &TOverviewPage::eventsShown);
+    if (!page.isLoaded()) QVERIFY(loaded.wait(5000));
+    if (!page.eventsLoaded()) QVERIFY(events.wait(5000));
+}
+
+/// The page once its tables have arrived.
+std::unique_ptr<TOverviewPage> LoadedPage(const QString& directory) {
+    auto page = std::make_unique<TOverviewPage>(FixtureInput(directory));
+    WaitUntilLoaded(*page);
+    return page;
+}
+
+QStringList Column(const TOverviewGrid& grid, int column) {
+    QStringList cells;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        cells << grid.model()->index(row, column).data().toString();
+    }
+    return cells;
+}
+
+QCPGraph* GraphNamed(QCustomPlot& chart, const QString& name) {
+    for (int i = 0; i < chart.graphCount(); ++i) {
+        if (chart.graph(i)->name() == name) return chart.graph(i);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class OverviewPageTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void readsTheTablesOffTheInterfaceThread() {
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        TOverviewPage page(FixtureInput(dir.path()));
+        QVERIFY(!page.isLoaded());  // the constructor does not wait for the files
+        QVERIFY(!page.eventsLoaded());
+        WaitUntilLoaded(page);
+        QVERIFY(page.Notice->text().isEmpty());
+        QCOMPARE(page.EventsPerFileGrid->model()->rowCount(), 9);
+        QCOMPARE(page.EventsGrid->model()->rowCount(), 5);
+        QCOMPARE(page.SummaryGrid->model()->rowCount(), 4);
+        QCOMPARE(page.WindowsGrid->model()->rowCount(), 27);
+        QCOMPARE(page.WindowsGrid->model()->headerData(6, Qt::Horizontal).toString(),
+                 QStringLiteral("TWAC [µg/L]"));
+        QCOMPARE(page.Tabs->tabText(0).trimmed(), QStringLiteral("Window profile"));
+        QCOMPARE(page.Tabs->tabText(1).trimmed(), QStringLiteral("Events per file"));
+    }
+
+    void missingTablesAreNamed() {
+        QTemporaryDir dir;
+        auto page = LoadedPage(dir.path());
+        QVERIFY(page->isLoaded());
+        QVERIFY(page->Notice->text().startsWith(QStringLiteral("Overview files")));
+        QCOMPARE(page->ProfileChart->graphCount(), 0);
+    }
+
+    void sortsNumericallyAndFiltersByScenarioThresholdAndWindow() {
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        auto page = LoadedPage(dir.path());
+        TOverviewGrid& windows = *page->WindowsGrid;
+        // As text 9.000e+00 would sort above 3.000e+01.
+        windows.sortByColumn(5, Qt::DescendingOrder);
+        QCOMPARE(Column(windows, 5).mid(0, 4),
+                 (QStringList{"3.000e+01", "3.000e+01", "3.000e+01", "2.000e+01"}));
+        windows.sortByColumn(3, Qt::AscendingOrder);  // "56 (user defined)" after "2"
+        QCOMPARE(Column(windows, 3).last(), QStringLiteral("56 (user defined)"));
+
+        page->ScenarioFilter->setCurrentText(QStringLiteral("R1 Stream"));
+        QCOMPARE(windows.model()->rowCount(), 9);
+        QCOMPARE(page->EventsPerFileGrid->model()->rowCount(), 3);
+        QCOMPARE(page->ProfileChart->graphCount(), 1);  // the profile shows that scenario only
+        page->ScenarioFilter->setCurrentIndex(0);
+        page->ThresholdFilter->setCurrentText(QStringLiteral("1.000e+00"));
+        QCOMPARE(Column(*page->EventsPerFileGrid, 4), (QStringList{"1", "0", "2"}));
+        QCOMPARE(page->EventsGrid->model()->rowCount(), 3);
+        QCOMPARE(windows.model()->rowCount(), 27);  // no threshold column
+        page->WindowFilter->setCurrentText(QStringLiteral("56 (user defined)"));
+        QCOMPARE(windows.model()->rowCount(), 9);
+
+        // Events per file, most events first: one click on the heading.
+        page->ThresholdFilter->setCurrentIndex(0);
+        page->EventsPerFileGrid->sortByColumn(4, Qt::DescendingOrder);
+        QCOMPARE(Column(*page->EventsPerFileGrid, 4).mid(0, 3), (QStringList{"3", "2", "1"}));
+    }
+
+    void copiesTheSelectedCells() {
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        auto page = LoadedPage(dir.path());
+        TOverviewGrid& grid = *page->EventsPerFileGrid;
+        grid.selectionModel()->select(
+            QItemSelection(grid.model()->index(0, 3), grid.model()->index(1, 4)),
+            QItemSelectionModel::Select);
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("1.000e-01\t3\r\n1.000e+00\t1\r\n"));
+    }
+
+    void profileDrawsOneLinePerFileWithThresholdsAndRac() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        auto page = LoadedPage(dir.path());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TWindowProfileChart& chart = *page->ProfileChart;
+        QCOMPARE(page->StatisticSelector->count(), 3);
+        QCOMPARE(page->StatisticSelector->itemText(2), QStringLiteral("95th (user defined)"));
+        QCOMPARE(chart.graphCount(), 3);
+        QCOMPARE(chart.graph(1)->name(), QStringLiteral("R1 Stream, 00002, R1_stream.out"));
+        QCOMPARE(chart.graph(1)->dataCount(), 3);
+        QCOMPARE(chart.graph(1)->data()->at(2)->key, 56.0);
+        QCOMPARE(chart.itemCount(), 3);  // the three thresholds
+        QCOMPARE(chart.xAxis->scaleType(), QCPAxis::stLogarithmic);
+        QCOMPARE(chart.yAxis->label(), QStringLiteral("TWAC [µg/L]"));
+
+        page->RacEdit->setText(QStringLiteral("1,5"));  // the German decimal comma
+        QCPGraph* above = GraphNamed(chart, QStringLiteral("Above RAC"));
+        QVERIFY(above != nullptr);
+        QCOMPARE(above->dataCount(), 6);  // the TWAC Max of files 2 and 3 (2 and 3) at 3 windows
+        QCOMPARE(chart.itemCount(), 5);   // thresholds, the RAC line and its label
+
+        page->StatisticSelector->setCurrentIndex(1);  // 50th: 0.1 to 0.3, none above
+        QCOMPARE(GraphNamed(chart, QStringLiteral("Above RAC"))->dataCount(), 0);
+        page->QuantitySelector->setCurrentIndex(1);  // AUC: no concentration lines
+        QCOMPARE(chart.itemCount(), 0);
+        QCOMPARE(GraphNamed(chart, QStringLiteral("Above RAC")), nullptr);
+        QCOMPARE(chart.yAxis->label(), QStringLiteral("AUC [h*µg/L]"));
+    }
+
+    void navigatesTheLogarithmicAxis() {
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        auto page = LoadedPage(dir.path());
+        TWindowProfileChart& chart = *page->ProfileChart;
+        const QCPRange all = chart.xAxis->range();
+        QCOMPARE(all.lower, 1.0 / 1.25);
+        QCOMPARE(all.upper, 100.0 * 1.25);
+        chart.zoomIn();
+        // A tenth of the span on each side, in decades.
+        const double decades = std::log10(all.upper / all.lower);
+        QVERIFY(std::abs(std::log10(chart.xAxis->range().lower / all.lower) - decades / 10) < 1e-9);
+        chart.scrollLeft();
+        chart.scrollLeft();
+        chart.scrollLeft();
+        QVERIFY(std::abs(chart.xAxis->range().lower - all.lower) < 1e-9);
+        chart.resetView();
+        QCOMPARE(chart.xAxis->range().upper, all.upper);
+    }
+};
+
+QTEST_MAIN(OverviewPageTest)
+#include "overview_page_test.moc"

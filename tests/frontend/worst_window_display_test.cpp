@@ -1,0 +1,197 @@
+#include "frontend/viewer/worst_window_display.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "frontend/edited_settings.h"
+#include "frontend/grid.h"
+#include "frontend/viewer/graph_chart.h"
+#include "frontend/viewer/result_dialog.h"
+#include "frontend_test_support.h"
+
+using namespace kivo::gui;
+using kivo::gui::test::MessageRecorder;
+using kivo::gui::test::WriteBytes;
+
+namespace {
+
+/// Daily rows from 1 January 1980 (t = 0 to 100): 2 at t = 50, 1 from 41 to 59, else 0.5.
+QByteArray HundredDays() {
+    QByteArray text = "# Date/Time\t\t\tt\t\tConcentration\r\n";
+    const QDate start(1980, 1, 1);
+    for (int t = 0; t <= 100; ++t) {
+        const double c = t == 50 ? 2.0 : (t > 40 && t < 60 ? 1.0 : 0.5);
+        text += QLocale::c().toString(start.addDays(t), QStringLiteral("dd-MMM-yyyy")).toLatin1() +
+                "-00h00\t" + QByteArray::number(t) + "\t" + QByteArray::number(c) + "\r\n";
+    }
+    return text;
+}
+
+QCPAbstractItem* ItemNamed(const QCustomPlot& chart, const QString& name) {
+    for (int i = 0; i < chart.itemCount(); ++i) {
+        if (chart.item(i)->objectName() == name) return chart.item(i);
+    }
+    return nullptr;
+}
+
+QString LabelText(const QCustomPlot& chart) {
+    auto* label = qobject_cast<QCPItemText*>(ItemNamed(chart, QStringLiteral("WorstWindowLabel")));
+    return label != nullptr ? label->text() : QString();
+}
+
+/// A viewer of one concentration file with its events and moving window tables.
+struct Viewer {
+    QTemporaryDir dir;
+    EditedSettings settings;
+    MessageRecorder messages;
+    std::unique_ptr<TResultDlg> dialog;
+    QTabWidget* inner = nullptr;
+    QWidget* graphPage = nullptr;
+    TGraphChart* chart = nullptr;
+    QComboBox* selector = nullptr;
+
+    Viewer() {
+        const QString series = dir.filePath(QStringLiteral("series.con"));
+        WriteBytes(series, HundredDays());
+        WriteBytes(dir.filePath(QStringLiteral("series_events.txt")),
+                   "Threshold conc. [\xb5g/L]\tEvent no.\tStart date & time\tt "
+                   "[days]\tMax.conc. [\xb5g/L]\tDuration [days]\r\n"
+                   "7.000e-01 (zero level)\t1\t1980-02-10\t41.000\t2.000e+00\t19.000\r\n");
+        WriteBytes(dir.filePath(QStringLiteral("series_moving window summary.txt")),
+                   "Window size [days]\tPercentile\tAUC [h*\xb5g/L]\tTWAC [\xb5g/L]\r\n"
+                   "7\tMax\t8.000e+00\t1.143e+00\r\n"
+                   "7\tMin\t3.500e+00\t5.000e-01\r\n"
+                   "56 (user defined)\tMax\t4.050e+01\t7.232e-01\r\n");
+        settings.dataSource = 1;
+        settings.inputFiles = {{series, -1}};
+        settings.outputDirectory = dir.path();
+        settings.thresholdLevels = {0.7};
+        settings.userWindowSize = 56;
+        dialog = std::make_unique<TResultDlg>(settings);
+        dialog->BuildResultPages();
+        inner = dialog->Pages->widget(0)->findChild<QTabWidget*>();
+        graphPage = inner->widget(3);
+    }
+    /// Shows the graph page and waits until its series has been read.
+    void showGraph() {
+        inner->setCurrentWidget(graphPage);
+        QTRY_VERIFY(graphPage->findChild<QComboBox*>(QStringLiteral("WorstWindowSelector")));
+        chart = graphPage->findChild<TGraphChart*>();
+        selector = graphPage->findChild<QComboBox*>(QStringLiteral("WorstWindowSelector"));
+    }
+    /// Waits until the graph page is shown with its series.
+    void waitForGraph() {
+        QTRY_VERIFY(graphPage->findChild<QComboBox*>(QStringLiteral("WorstWindowSelector")));
+        chart = graphPage->findChild<TGraphChart*>();
+        selector = graphPage->findChild<QComboBox*>(QStringLiteral("WorstWindowSelector"));
+    }
+    TAGrid& grid(int index) const { return *dialog->TableGrids()[index]; }
+};
+
+}  // namespace
+
+class WorstWindowDisplayTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void labelNamesLengthSpanAndTwac_data() {
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("t") << false << english
+                           << "Worst window of 7 days\nt = 44.000 to 50.250 days\nTWAC 1.14E+0";
+        QTest::newRow("t, comma") << false << german
+                                  << "Worst window of 7 days\nt = 44,000 to 50,250 days\nTWAC "
+                                     "1,14E+0";
+        QTest::newRow("dates") << true << german
+                               << "Worst window of 7 days\n1980-02-14 00:00 to 1980-02-20 "
+                                  "06:00\nTWAC 1,14E+0";
+    }
+    void labelNamesLengthSpanAndTwac() {
+        QFETCH(bool, calendar);
+        QFETCH(QLocale, locale);
+        WorstWindow worst;
+        worst.found = true;
+        worst.start = 44.0;
+        worst.end = 50.25;
+        worst.twac = 8.0 / 7.0;
+        // 1 January 1980 is the serial 29221.
+        QTEST(WorstWindowLabel(worst, 7, calendar, 29221.0, locale), "expected");
+    }
+
+    void eventViewHasAFifthOfTheEventAsMargin() {
+        const AxisSpan span = EventView(10.0, 5.0);
+        QCOMPARE(span.min, 9.0);
+        QCOMPARE(span.max, 16.0);
+        const AxisSpan instant = EventView(3.0, 0.0);
+        QVERIFY(std::abs(instant.min - (3.0 - 0.2 / 24)) < 1e-12);
+        QVERIFY(std::abs(instant.max - (3.0 + 1.2 / 24)) < 1e-12);
+    }
+
+    void selectorShadesAndLabelsTheWorstWindow() {
+        Viewer viewer;
+        viewer.showGraph();
+        QVERIFY(viewer.selector != nullptr);
+        QCOMPARE(viewer.selector->count(), 12);
+        QCOMPARE(viewer.selector->itemText(11), QStringLiteral("56 days (user defined)"));
+        viewer.selector->setCurrentIndex(viewer.selector->findData(7));
+        auto* shade = qobject_cast<QCPItemRect*>(
+            ItemNamed(*viewer.chart, QStringLiteral("WorstWindowShade")));
+        QVERIFY(shade != nullptr);
+        // Seven daily samples 44 to 50: six of 1 and the 2 of day 50, the earliest such window.
+        QCOMPARE(shade->topLeft->coords().x(), 44.0);
+        QCOMPARE(shade->bottomRight->coords().x(), 50.0);
+        QCOMPARE(LabelText(*viewer.chart),
+                 QStringLiteral("Worst window of 7 days\nt = 44.000 to 50.000 days\nTWAC 1.14E+0"));
+
+        viewer.graphPage->findChild<QCheckBox*>(QStringLiteral("CalendarDatesCheck"))
+            ->setChecked(true);
+        QVERIFY(
+            LabelText(*viewer.chart).contains(QStringLiteral("1980-02-14 00:00 to 1980-02-20")));
+
+        viewer.selector->setCurrentIndex(0);
+        QVERIFY(ItemNamed(*viewer.chart, QStringLiteral("WorstWindowShade")) == nullptr);
+        QVERIFY(LabelText(*viewer.chart).isEmpty());
+    }
+
+    void eventRowOpensTheGraphAtTheEvent() {
+        Viewer viewer;
+        emit viewer.grid(0).cellDoubleClicked(1, 2);
+        QCOMPARE(viewer.inner->currentWidget(), viewer.graphPage);
+        viewer.waitForGraph();
+        QTRY_COMPARE(viewer.chart->xAxis->range().lower, 41.0 - 3.8);
+        // 19 days from t = 41 with 3.8 days on each side; the highest point in view is 2.
+        QCOMPARE(viewer.chart->xAxis->range().lower, 41.0 - 3.8);
+        QCOMPARE(viewer.chart->xAxis->range().upper, 60.0 + 3.8);
+        QVERIFY(viewer.chart->yAxis->range().upper >= 2.0);
+        QVERIFY(viewer.chart->yAxis->range().upper < 2.5);
+    }
+
+    void maxWindowRowShowsThatWindow() {
+        Viewer viewer;
+        emit viewer.grid(2).cellDoubleClicked(2, 0);  // the "Min" row: nothing happens
+        QVERIFY(viewer.inner->currentWidget() != viewer.graphPage);
+
+        emit viewer.grid(2).cellDoubleClicked(1, 3);
+        QCOMPARE(viewer.inner->currentWidget(), viewer.graphPage);
+        viewer.waitForGraph();
+        QTRY_COMPARE(viewer.selector->currentData().toInt(), 7);
+        QVERIFY(LabelText(*viewer.chart).contains(QStringLiteral("TWAC 1.14E+0")));
+        QVERIFY(viewer.chart->xAxis->range().lower < 44.0);
+        QVERIFY(viewer.chart->xAxis->range().upper > 50.0);
+
+        emit viewer.grid(2).cellDoubleClicked(3, 0);
+        QCOMPARE(viewer.selector->currentIndex(), 11);
+        QVERIFY(LabelText(*viewer.chart).startsWith(QStringLiteral("Worst window of 56 days")));
+    }
+};
+
+QTEST_MAIN(WorstWindowDisplayTest)
+#include "worst_window_display_test.moc"
