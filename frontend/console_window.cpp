@@ -68,11 +68,17 @@ int TRunProgress::StepsDone() const {
 }
 
 QString TRunProgress::Text() const {
-    if (analysisComplete_) return QStringLiteral("All %1 files analysed").arg(fileCount_);
+    if (analysisComplete_) {
+        return fileCount_ == 1 ? QStringLiteral("The file is analysed")
+                               : QStringLiteral("All %1 files analysed").arg(fileCount_);
+    }
     if (analysisStarted_ > 0) {
         return QStringLiteral("Analysing file %1 of %2").arg(analysisStarted_).arg(fileCount_);
     }
-    if (preprocessingComplete_) return QStringLiteral("All %1 files converted").arg(fileCount_);
+    if (preprocessingComplete_) {
+        return fileCount_ == 1 ? QStringLiteral("The file is converted")
+                               : QStringLiteral("All %1 files converted").arg(fileCount_);
+    }
     if (preprocessingStarted_ > 0) {
         return QStringLiteral("Converting file %1 of %2")
             .arg(preprocessingStarted_)

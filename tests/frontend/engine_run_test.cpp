@@ -261,6 +261,17 @@ class EngineRunTest : public QObject {
         QTEST(progress.Text(), "text");
     }
 
+    // One file is no "All 1 files".
+    void progressOfOneFile() {
+        TRunProgress progress(1, true);
+        progress.TakeLine(QStringLiteral("Preprocessing file:\t/a.out"));
+        progress.TakeLine(QStringLiteral("Preprocessing complete."));
+        QCOMPARE(progress.Text(), QStringLiteral("The file is converted"));
+        progress.TakeLine(QStringLiteral("Analysing file:\t\t/o/a_seg1.con"));
+        progress.TakeLine(QStringLiteral("Analysis complete."));
+        QCOMPARE(progress.Text(), QStringLiteral("The file is analysed"));
+    }
+
     void errorIsWhatFollowsTheLastProgressLine() {
         QCOMPARE(EngineErrorText({"Preprocessing file:\t/a.out", "",
                                   "Error while reading file "
