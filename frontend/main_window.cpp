@@ -143,7 +143,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     ResultDlg = new TResultDlg(settings_, this);
     noticeListener_ = new TNoticeListener(this);
     connect(this, &QWidget::windowTitleChanged, noticeListener_, &TNoticeListener::Listen);
-    // Queued: the viewer's modal loop must not run inside the socket's own handler.
+    // Queued: the viewer must not be built inside the socket's own handler.
     connect(noticeListener_, &TNoticeListener::NoticeReceived, this, &TMainForm::RunFinished,
             Qt::QueuedConnection);
     ConnectHandlers();
@@ -839,7 +839,9 @@ void TMainForm::AnalysisRunExecute() {
         ShowInformation(this, QStringLiteral("Please save settings first!"));
         return;
     }
-    StartAnalysisRun(*this, settings_, [this] { RunFinished(); });
+    // The viewer shows the run with the settings it was started with, also when they are
+    // edited while it runs.
+    StartAnalysisRun(*this, settings_, [this, ran = settings_] { ShowFinishedRun(ran); });
 }
 
 void TMainForm::ViewResultsExecute() {
@@ -858,8 +860,12 @@ void TMainForm::ShowResults() {
 }
 
 void TMainForm::RunFinished() {
+    ShowFinishedRun(settings_);
+}
+
+void TMainForm::ShowFinishedRun(const EditedSettings& ran) {
     ViewResults->setEnabled(true);
-    ShowResults();
+    ResultDlg = ShowRunResults(*this, ran);
 }
 
 void TMainForm::ShowAboutExecute() {

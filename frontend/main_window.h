@@ -69,10 +69,12 @@ class TMainForm : public QMainWindow {
     /// Opens the settings file `path` as Open does once its dialog has given the path.
     void OpenSettingsFile(const QString& path);
     void ViewResultsExecute();
-    /// Builds the result viewer's pages and shows it modally.
+    /// Shows the result viewer of the current settings' run.
     void ShowResults();
-    /// The completion notice: View results enabled, the viewer shown unless it is already.
+    /// The completion notice of a run started elsewhere: the current settings' run is shown.
     void RunFinished();
+    /// A run of this window has ended: View results enabled, the viewer of that run shown.
+    void ShowFinishedRun(const EditedSettings& ran);
     /// Shows the About box modally.
     void ShowAboutExecute();
 
