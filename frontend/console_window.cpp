@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStringDecoder>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -85,6 +86,12 @@ QString TRunProgress::Text() const {
             .arg(fileCount_);
     }
     return QStringLiteral("Reading the settings");
+}
+
+QString EngineLineText(const QByteArray& line) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(line);
+    return utf8.hasError() ? QString::fromLatin1(line) : text;
 }
 
 QString EngineErrorText(const QStringList& lines) {
@@ -200,7 +207,7 @@ void TConsoleWindow::ReadOutput() {
     for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n', start)) {
         QByteArray line = pending_.mid(start, end - start);
         if (line.endsWith('\r')) line.chop(1);
-        ShowLine(QString::fromLatin1(line));
+        ShowLine(EngineLineText(line));
         start = end + 1;
     }
     pending_.remove(0, start);
@@ -221,7 +228,7 @@ void TConsoleWindow::ShowProgress() {
 
 void TConsoleWindow::EngineFinished(int exitCode, QProcess::ExitStatus status) {
     ReadOutput();
-    if (!pending_.isEmpty()) ShowLine(QString::fromLatin1(pending_));
+    if (!pending_.isEmpty()) ShowLine(EngineLineText(pending_));
     pending_.clear();
     ShowProgress();
     if (stopped_) {

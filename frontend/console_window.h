@@ -44,6 +44,10 @@ class TRunProgress {
 /// The error the engine reported: its non-empty lines after the last progress line.
 QString EngineErrorText(const QStringList& lines);
 
+/// One line of the engine's output as text: UTF-8 when the line is valid UTF-8, Latin-1
+/// otherwise. Paths come as the file system's bytes (UTF-8), unit names as Latin-1.
+QString EngineLineText(const QByteArray& line);
+
 /// A window per run: the engine's program path, its output as it comes, how far the run is,
 /// how it ended, and a button that stops the run. The engine runs as a child process of this
 /// window without input, so it never waits for a key; its completion notice comes to this

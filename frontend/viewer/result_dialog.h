@@ -65,6 +65,11 @@ class TResultDlg : public QDialog {
     /// Hides the viewer and lets go of its tables and series.
     void done(int result) override;
 
+  protected:
+    /// Enter in a text field (the RAC value, a threshold) finishes that field; elsewhere it
+    /// presses Close as the default button.
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     TAGrid* AddTablePage(QTabWidget& inner, const QString& caption, const QString& path);
     void ShowGraphPage(QWidget* graph, int entry);

@@ -261,6 +261,14 @@ class EngineRunTest : public QObject {
         QTEST(progress.Text(), "text");
     }
 
+    // Paths reach the console as the file system's UTF-8 bytes, a unit name as Latin-1.
+    void engineLinesKeepTheirLetters() {
+        QCOMPARE(EngineLineText("Preprocessing file:\t/d/Gew\xc3\xa4sser \xc2\xb5/a.out"),
+                 QStringLiteral("Preprocessing file:\t/d/Gew\u00e4sser \u00b5/a.out"));
+        QCOMPARE(EngineLineText("Unit: \xb5g/L"), QStringLiteral("Unit: \u00b5g/L"));
+        QCOMPARE(EngineLineText("plain"), QStringLiteral("plain"));
+    }
+
     // One file is no "All 1 files".
     void progressOfOneFile() {
         TRunProgress progress(1, true);

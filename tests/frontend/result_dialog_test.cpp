@@ -208,6 +208,31 @@ class ResultDialogTest : public QObject {
     // The viewer is a window of its own: nothing modal blocks the main window; a second
     // showing of the same run brings its viewer forward unchanged, another run gets a viewer
     // of its own, and a closed viewer is used again and holds no pages.
+    // Enter in the RAC field finishes the value and keeps the viewer open; elsewhere it
+    // presses Close.
+    void enterInATextFieldKeepsTheViewerOpen() {
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        WriteOverviewFiles(dir);
+        EditedSettings settings;
+        settings.dataSource = 3;
+        settings.outputDirectory = dir.path();
+        settings.inputFiles = {{QStringLiteral("/in/a.out"), 1}, {QStringLiteral("/in/b.out"), 1}};
+        TResultDlg dialog(settings);
+        dialog.BuildResultPages();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* rac = dialog.findChild<QLineEdit*>(QStringLiteral("RacEdit"));
+        QVERIFY(rac != nullptr);
+        rac->setFocus();
+        QTest::keyClicks(rac, QStringLiteral("2.5"));
+        QTest::keyClick(rac, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        dialog.Pages->setFocus();
+        QTest::keyClick(dialog.Pages, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+    }
+
     void viewersAreOrdinaryWindowsOnePerRun() {
         MessageRecorder messages;
         QTemporaryDir dir;
