@@ -16,10 +16,6 @@ constexpr int kMaxConcentrationCell = 3;
 constexpr int kDurationCell = 4;
 constexpr int kAucCell = 7;
 
-QString Cell(const QStringList& row, int index) {
-    return row.value(kOverviewPrefixCells + index);
-}
-
 /// The unit bracket of a title (" [µg/L]" of "Max. conc. [µg/L]"), empty when it has none.
 QString BracketOf(const QString& title) {
     const qsizetype at = title.indexOf(QStringLiteral(" ["));
@@ -40,8 +36,8 @@ std::vector<FileEventSummary> SummariseEventsPerFile(const OverviewTables& table
     for (std::size_t r = 0; r < tables.eventSummary.rows.size(); ++r) {
         const QStringList& row = tables.eventSummary.rows[r];
         const int run = r < tables.summaryRun.size() ? tables.summaryRun[r] : -1;
-        if (run < 0 || Cell(row, kLabelCell) != QStringLiteral("Max")) continue;
-        const QString key = ThresholdKey(Cell(row, kThresholdCell));
+        if (run < 0 || OverviewDataCell(row, kLabelCell) != QStringLiteral("Max")) continue;
+        const QString key = ThresholdKey(OverviewDataCell(row, kThresholdCell));
         if (thresholds.empty() && !keys.contains(key)) keys << key;
         maxRows.insert({run, key}, &row);
     }
@@ -52,10 +48,11 @@ std::vector<FileEventSummary> SummariseEventsPerFile(const OverviewTables& table
             summary.run = run;
             summary.threshold = key;
             if (const QStringList* row = maxRows.value({run, key}, nullptr)) {
-                summary.eventCount = Cell(*row, kCountCell).toInt();
-                summary.longestDuration = Cell(*row, kDurationCell).toDouble();
-                summary.highestMaxConcentration = Cell(*row, kMaxConcentrationCell).toDouble();
-                summary.largestAuc = Cell(*row, kAucCell).toDouble();
+                summary.eventCount = OverviewDataCell(*row, kCountCell).toInt();
+                summary.longestDuration = OverviewDataCell(*row, kDurationCell).toDouble();
+                summary.highestMaxConcentration =
+                    OverviewDataCell(*row, kMaxConcentrationCell).toDouble();
+                summary.largestAuc = OverviewDataCell(*row, kAucCell).toDouble();
             }
             summaries.push_back(summary);
         }

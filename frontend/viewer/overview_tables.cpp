@@ -28,10 +28,6 @@ bool SamePrefix(const QStringList& a, const QStringList& b) {
     return true;
 }
 
-QString DataCell(const QStringList& row, int index) {
-    return row.value(kOverviewPrefixCells + index);
-}
-
 /// Splits the rows into blocks at every row for which `startsOver` holds (given the row and
 /// the rows of the block so far) and wherever the prefix cells change.
 template <typename StartsOver>
@@ -51,7 +47,8 @@ std::vector<RowBlock> SplitIntoBlocks(const std::vector<QStringList>& rows, Star
 std::vector<RowBlock> WindowBlocks(const std::vector<QStringList>& rows) {
     return SplitIntoBlocks(rows, [&rows](int r, const RowBlock&) {
         const QStringList& row = rows[static_cast<std::size_t>(r)];
-        return DataCell(row, 0) == QStringLiteral("1") && DataCell(row, 1) == QStringLiteral("Max");
+        return OverviewDataCell(row, 0) == QStringLiteral("1") &&
+               OverviewDataCell(row, 1) == QStringLiteral("Max");
     });
 }
 
@@ -64,13 +61,13 @@ std::vector<RowBlock> ThresholdBlocks(const std::vector<QStringList>& rows, Repe
     int seenFrom = -1;   // first row of the block `seen` belongs to
     return SplitIntoBlocks(rows, [&](int r, const RowBlock& block) {
         if (seenFrom != block.first) {
-            seen = {DataCell(rows[static_cast<std::size_t>(block.first)], 0)};
+            seen = {OverviewDataCell(rows[static_cast<std::size_t>(block.first)], 0)};
             seenFrom = block.first;
         }
         const QStringList& row = rows[static_cast<std::size_t>(r)];
         const QStringList& previous = rows[static_cast<std::size_t>(r - 1)];
-        const QString threshold = DataCell(row, 0);
-        if (threshold == DataCell(previous, 0)) return repeats(row, previous);
+        const QString threshold = OverviewDataCell(row, 0);
+        if (threshold == OverviewDataCell(previous, 0)) return repeats(row, previous);
         if (seen.contains(threshold)) return true;
         seen.insert(threshold);
         return false;
@@ -191,15 +188,15 @@ void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles) {
         AssignBlocks(tables.eventSummary.rows,
                      ThresholdBlocks(tables.eventSummary.rows,
                                      [](const QStringList& row, const QStringList&) {
-                                         return DataCell(row, 2) == QStringLiteral("Max");
+                                         return OverviewDataCell(row, 2) == QStringLiteral("Max");
                                      }),
                      tables.runs.size(), matchesKnown);
     tables.eventsRun =
         AssignBlocks(tables.events.rows,
                      ThresholdBlocks(tables.events.rows,
                                      [](const QStringList& row, const QStringList& previous) {
-                                         return DataCell(row, 1).toLongLong() <=
-                                                DataCell(previous, 1).toLongLong();
+                                         return OverviewDataCell(row, 1).toLongLong() <=
+                                                OverviewDataCell(previous, 1).toLongLong();
                                      }),
                      tables.runs.size(), matchesKnown);
 }

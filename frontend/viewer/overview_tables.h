@@ -20,6 +20,11 @@ TextTable ReadTextTable(const QString& path);
 /// The three cells the overview tables put in front of every row: scenario, run ID, path.
 inline constexpr int kOverviewPrefixCells = 3;
 
+/// Cell `index` of an overview row counted after the three prefix cells; empty when missing.
+inline QString OverviewDataCell(const QStringList& row, int index) {
+    return row.value(kOverviewPrefixCells + index);
+}
+
 /// One input file of the run with the scenario and run ID its overview rows carry.
 struct OverviewRun {
     QString scenario;

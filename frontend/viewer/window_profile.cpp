@@ -12,17 +12,13 @@ constexpr int kLabelCell = 1;
 constexpr int kAucCell = 2;
 constexpr int kTwacCell = 3;
 
-QString Cell(const QStringList& row, int index) {
-    return row.value(kOverviewPrefixCells + index);
-}
-
 }  // namespace
 
 std::vector<ProfileWindow> ProfileWindows(const OverviewTables& tables) {
     std::vector<ProfileWindow> windows;
     QStringList seen;
     for (const QStringList& row : tables.movingWindows.rows) {
-        const QString cell = Cell(row, kWindowCell);
+        const QString cell = OverviewDataCell(row, kWindowCell);
         if (cell.isEmpty() || seen.contains(cell)) continue;
         seen << cell;
         const int days = cell.section(QLatin1Char(' '), 0, 0).toInt();
@@ -35,7 +31,7 @@ QStringList ProfileStatistics(const OverviewTables& tables) {
     QStringList statistics;
     QString user;
     for (const QStringList& row : tables.movingWindows.rows) {
-        const QString label = Cell(row, kLabelCell);
+        const QString label = OverviewDataCell(row, kLabelCell);
         if (label.endsWith(QStringLiteral("(user defined)"))) user = label;
         if (!statistics.contains(label) &&
             (label == QStringLiteral("Max") || label == QStringLiteral("90th") ||
@@ -73,10 +69,10 @@ std::vector<ProfileLine> ProfileLines(const OverviewTables& tables,
             lines.push_back({run, std::vector<double>(windows.size(),
                                                       std::numeric_limits<double>::quiet_NaN())});
         }
-        if (Cell(row, kLabelCell) != statistic) continue;
-        const int w = windowIndex.value(Cell(row, kWindowCell), -1);
+        if (OverviewDataCell(row, kLabelCell) != statistic) continue;
+        const int w = windowIndex.value(OverviewDataCell(row, kWindowCell), -1);
         bool ok = false;
-        const double value = Cell(row, valueCell).toDouble(&ok);
+        const double value = OverviewDataCell(row, valueCell).toDouble(&ok);
         if (w >= 0 && ok)
             lines[static_cast<std::size_t>(line)].values[static_cast<std::size_t>(w)] = value;
     }
