@@ -142,7 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = kivo::fuzz::AsText(data, size);
     ConcentrationStream in(kivo::fuzz::MemoryStream(text), kDisplayName);
     Check(in.IsOpen(), "memory stream opens");
-    ReferenceTokens reference(text);
+    // A UTF-8 byte order mark at the start of the file is no part of the first row.
+    std::string_view body = text;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    ReferenceTokens reference(body);
     std::string token;
     for (;;) {
         std::string_view first;

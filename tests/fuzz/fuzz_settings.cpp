@@ -1,6 +1,7 @@
 // Settings reader in both dialects, and the writer round trip: whatever the front-end reader
 // takes from a file, the writer writes as text that both readers read back to the same values.
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -36,16 +37,17 @@ void CheckNumber(double written, double readBack, const char* what) {
           SettingsScientific(written) + " read back as " + SettingsScientific(readBack));
 }
 
-/// The fields both readers take from every file, compared after the round trip.
+/// The fields both readers take from every file, compared after the round trip. The engine
+/// refuses a LOQ beyond the number range, which the front end holds: `compareLoq` is false then.
 void CheckSharedFields(const AnalysisSettings& held, const AnalysisSettings& read,
-                       const std::string& text) {
+                       const std::string& text, bool compareLoq = true) {
     Check(read.dataSource == held.dataSource, "data source", text);
     Check(read.evaluationPeriod == held.evaluationPeriod, "evaluation period", text);
     if (held.evaluationPeriod == user_defined) {
         Check(read.periodStart == held.periodStart, "period start", text);
         Check(read.periodEnd == held.periodEnd, "period end", text);
     }
-    CheckNumber(held.loq, read.loq, "LOQ");
+    if (compareLoq) CheckNumber(held.loq, read.loq, "LOQ");
     Check(read.thresholdLevels.size() == held.thresholdLevels.size(), "threshold count", text);
     for (std::size_t i = 0; i < held.thresholdLevels.size(); ++i) {
         CheckNumber(held.thresholdLevels[i], read.thresholdLevels[i], "threshold");
@@ -100,8 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(frontEnd.analysis.unitName == held.analysis.unitName, "unit name", written);
 
     SettingsFileValues engineRead = SettingsStartValues(SettingsDialect::Engine);
-    CheckMessages(ReadSettingsText(written, SettingsDialect::Engine, engineRead, kFileSystem));
-    CheckSharedFields(held.analysis, engineRead.analysis, written);
+    const std::string engineMessages =
+        ReadSettingsText(written, SettingsDialect::Engine, engineRead, kFileSystem);
+    CheckMessages(engineMessages);
+    const bool finiteLoq = std::isfinite(held.analysis.loq);
+    if (!finiteLoq) {
+        Check(engineMessages.find("- Invalid LOQ value") != std::string::npos,
+              "LOQ beyond the number range accepted by the engine", written);
+    }
+    CheckSharedFields(held.analysis, engineRead.analysis, written, finiteLoq);
     Check(engineRead.analysis.unitName == held.analysis.unitName, "unit name (engine)", written);
     if (held.analysis.dataSource == toxswa_out_data) {
         Check(engineRead.analysis.hourSelection == (held.hourIndex == 1 ? "HALF" : "FULL"),
