@@ -70,12 +70,25 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     ProcessResult result;
     char buffer[4096];
     ssize_t count;
-    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, count);
+    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, count);
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+FileMap FilesIn(const std::filesystem::path& directory) {
+    FileMap files;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
 }  // namespace kivo::test

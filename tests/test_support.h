@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@ namespace kivo::test {
 
 /// A fresh directory under the system's temporary directory, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,7 +18,7 @@ public:
     /// The path of a file in the directory, as a string.
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -25,6 +26,12 @@ private:
 void WriteFile(const std::string& path, const std::string& bytes);
 /// The bytes of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+/// The files of a directory by name, with their bytes.
+using FileMap = std::map<std::string, std::string>;
+/// Every file directly in `directory` with its bytes.
+FileMap FilesIn(const std::filesystem::path& directory);
+/// A number from 0 to 99 as two digits ("07"), as dates in series files have them.
+std::string TwoDigits(int value);
 /// The directory of the tests' fixture files.
 std::string TestDataPath(const std::string& relative);
 

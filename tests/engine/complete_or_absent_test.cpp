@@ -22,7 +22,8 @@ namespace kivo {
 namespace {
 
 namespace fs = std::filesystem;
-using FileMap = std::map<std::string, std::string>;
+using test::FileMap;
+using test::FilesIn;
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -30,10 +31,6 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 int DaysInMonth(int year, int month) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return kDays[month] + (month == 1 && year % 4 == 0 ? 1 : 0);
-}
-
-std::string Two(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
 /// A TOXSWA 5.5.3 output of `hours` hourly rows from 1 Jan 1980; `badRow` (if not negative)
@@ -50,18 +47,11 @@ std::string Out553(int hours, int variant, int badRow = -1) {
         }
         const std::string value =
             i == badRow ? "x" : std::to_string(((i * (variant + 3)) % 17) / 10.0);
-        text += "  " + std::to_string(i / 24.0) + "  " + Two(day) + "-" + kMonths[month] + "-" +
-                std::to_string(year) + "-" + Two(hour) + "h00  ConLiqWatLay_A  " + value + "\r\n";
+        text += "  " + std::to_string(i / 24.0) + "  " + test::TwoDigits(day) + "-" +
+                kMonths[month] + "-" + std::to_string(year) + "-" + test::TwoDigits(hour) +
+                "h00  ConLiqWatLay_A  " + value + "\r\n";
     }
     return text;
-}
-
-FileMap FilesIn(const fs::path& directory) {
-    FileMap files;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        files[entry.path().filename().string()] = test::ReadFile(entry.path().string());
-    }
-    return files;
 }
 
 std::vector<std::string> TemporaryFilesIn(const fs::path& directory) {

@@ -16,14 +16,11 @@ namespace kivo {
 namespace {
 
 namespace fs = std::filesystem;
-using FileMap = std::map<std::string, std::string>;
+using test::FileMap;
+using test::FilesIn;
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-std::string Two(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
 
 /// How one input of a case differs from an ordinary hourly series.
 struct Flaw {
@@ -44,8 +41,8 @@ std::string Out553(int days, int variant, const Flaw& flaw = {}) {
         std::string t = std::to_string(i / 24.0);
         if (i == flaw.row && !flaw.value.empty()) value = flaw.value;
         if (i == flaw.row && !flaw.time.empty()) t = flaw.time;
-        text += "  " + t + "  " + Two(day) + "-" + kMonths[0] + "-1980-" + Two(hour) +
-                "h00  ConLiqWatLay_A  " + value + "\r\n";
+        text += "  " + t + "  " + test::TwoDigits(day) + "-" + kMonths[0] + "-1980-" +
+                test::TwoDigits(hour) + "h00  ConLiqWatLay_A  " + value + "\r\n";
     }
     return text;
 }
@@ -55,18 +52,11 @@ std::string Series(int days, int variant, int backwardRow = -1) {
     std::string text = "# Date/Time\t\t\tt\t\tConcentration\r\n";
     for (int i = 0; i < days * 24; ++i) {
         const double t = (i == backwardRow ? i - 30 : i) / 24.0;
-        text += Two(1 + i / 24) + "-Jan-1980-" + Two(i % 24) + "h00\t" + std::to_string(t) + "\t" +
-                std::to_string(((i * (variant + 2)) % 19) / 7.0) + "\r\n";
+        text += test::TwoDigits(1 + i / 24) + "-Jan-1980-" + test::TwoDigits(i % 24) + "h00\t" +
+                std::to_string(t) + "\t" + std::to_string(((i * (variant + 2)) % 19) / 7.0) +
+                "\r\n";
     }
     return text;
-}
-
-FileMap FilesIn(const fs::path& directory) {
-    FileMap files;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        files[entry.path().filename().string()] = test::ReadFile(entry.path().string());
-    }
-    return files;
 }
 
 /// One run of the engine on "run.kvo" in a folder that holds the inputs and the output folder.

@@ -16,13 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Two(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
 /// The date/time token and t of hour i of January 1980.
 std::string DateOf(int i) {
-    return Two(1 + i / 24) + "-Jan-1980-" + Two(i % 24) + "h00";
+    return test::TwoDigits(1 + i / 24) + "-Jan-1980-" + test::TwoDigits(i % 24) + "h00";
 }
 std::string TOf(int i) {
     return std::to_string(i / 24.0);
@@ -87,15 +83,8 @@ const Source kSources[] = {
     {"toxswa_out_data_553", ".out", Out553Text, Out553Line},
 };
 
-using FileMap = std::map<std::string, std::string>;
-
-FileMap FilesIn(const fs::path& directory) {
-    FileMap files;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        files[entry.path().filename().string()] = test::ReadFile(entry.path().string());
-    }
-    return files;
-}
+using test::FileMap;
+using test::FilesIn;
 
 class NothingLostTest : public ::testing::Test {
   protected:
