@@ -11,7 +11,6 @@
 namespace kivo::gui {
 namespace {
 
-constexpr int kDragThreshold = 3;
 constexpr double kLogFloor = 1e-10;
 const QString kShadingLayer = QStringLiteral("shading");
 
@@ -157,11 +156,7 @@ void TGraphChart::useLogScale(bool on) {
 }
 
 void TGraphChart::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
-        panButton_ = event->button();
-        panStart_ = event->pos();
-        panRange_ = xAxis->range();
-        panned_ = false;
+    if (panDrag_.Press(*event, xAxis->range())) {
         event->accept();
         return;
     }
@@ -169,27 +164,23 @@ void TGraphChart::mousePressEvent(QMouseEvent* event) {
 }
 
 void TGraphChart::mouseMoveEvent(QMouseEvent* event) {
-    if (panButton_ != Qt::NoButton && (event->buttons() & panButton_)) {
-        const int dx = event->pos().x() - panStart_.x();
-        if (!panned_ && std::abs(dx) <= kDragThreshold) return;
-        panned_ = true;
-        const double width = std::max(1, axisRect()->width());
-        const double shift = dx / width * panRange_.size();
-        const AxisSpan span =
-            Panned({panRange_.lower, panRange_.upper}, -shift, bounds.xLow, bounds.xHigh);
-        xAxis->setRange(span.min, span.max);
-        replot(QCustomPlot::rpQueuedReplot);
+    double share = 0.0;
+    const TPanDrag::Step step = panDrag_.Move(*event, axisRect()->width(), share);
+    if (step == TPanDrag::Step::NotDragging) {
+        QCustomPlot::mouseMoveEvent(event);
         return;
     }
-    QCustomPlot::mouseMoveEvent(event);
+    if (step == TPanDrag::Step::Moved) {
+        const QCPRange& start = panDrag_.StartRange();
+        const AxisSpan span =
+            Panned({start.lower, start.upper}, -share * start.size(), bounds.xLow, bounds.xHigh);
+        xAxis->setRange(span.min, span.max);
+        replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void TGraphChart::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::NoButton && event->button() == panButton_) {
-        panButton_ = Qt::NoButton;
-        if (!panned_ && event->button() == Qt::RightButton && menu_ != nullptr) {
-            menu_->popup(event->globalPosition().toPoint());
-        }
+    if (panDrag_.Release(*event, menu_)) {
         event->accept();
         return;
     }

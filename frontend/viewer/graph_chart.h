@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/viewer/graph_series.h"
+#include "frontend/viewer/pan_drag.h"
 
 class QMenu;
 
@@ -87,10 +88,7 @@ class TGraphChart : public QCustomPlot {
     bool valueAxisFixed_ = false;
     bool settingView_ = false;
     QMenu* menu_ = nullptr;
-    Qt::MouseButton panButton_ = Qt::NoButton;
-    QPoint panStart_;
-    QCPRange panRange_;
-    bool panned_ = false;
+    TPanDrag panDrag_;
     int shaded_ = -1;
 };
 

@@ -11,7 +11,6 @@
 namespace kivo::gui {
 namespace {
 
-constexpr int kDragThreshold = 3;
 // Room left and right of the first and last window on the logarithmic axis (a factor).
 constexpr double kWindowMargin = 1.25;
 constexpr std::size_t kManyLines = 12;
@@ -188,11 +187,7 @@ void TWindowProfileChart::scrollRight() {
 }
 
 void TWindowProfileChart::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
-        panButton_ = event->button();
-        panStart_ = event->pos();
-        panRange_ = xAxis->range();
-        panned_ = false;
+    if (panDrag_.Press(*event, xAxis->range())) {
         event->accept();
         return;
     }
@@ -200,16 +195,14 @@ void TWindowProfileChart::mousePressEvent(QMouseEvent* event) {
 }
 
 void TWindowProfileChart::mouseMoveEvent(QMouseEvent* event) {
-    if (panButton_ != Qt::NoButton && (event->buttons() & panButton_)) {
-        const int dx = event->pos().x() - panStart_.x();
-        if (!panned_ && std::abs(dx) <= kDragThreshold) return;
-        panned_ = true;
-        const AxisSpan span = LogSpan(panRange_);
-        const double shift =
-            dx / std::max(1.0, double(axisRect()->width())) * (span.max - span.min);
+    double share = 0.0;
+    const TPanDrag::Step step = panDrag_.Move(*event, axisRect()->width(), share);
+    if (step == TPanDrag::Step::Moved) {
+        const AxisSpan span = LogSpan(panDrag_.StartRange());
+        const double shift = share * (span.max - span.min);
         setLogSpan(span.min - shift, span.max - shift);
-        return;
     }
+    if (step != TPanDrag::Step::NotDragging) return;
     if (event->buttons() == Qt::NoButton) {
         // The file a point belongs to, as a tool tip.
         double distance = 0.0;
@@ -227,11 +220,7 @@ void TWindowProfileChart::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TWindowProfileChart::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::NoButton && event->button() == panButton_) {
-        panButton_ = Qt::NoButton;
-        if (!panned_ && event->button() == Qt::RightButton && menu_ != nullptr) {
-            menu_->popup(event->globalPosition().toPoint());
-        }
+    if (panDrag_.Release(*event, menu_)) {
         event->accept();
         return;
     }

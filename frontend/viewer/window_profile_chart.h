@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "frontend/viewer/pan_drag.h"
 #include "frontend/viewer/window_profile.h"
 
 class QMenu;
@@ -61,10 +62,7 @@ class TWindowProfileChart : public QCustomPlot {
     QCPTextElement* title_ = nullptr;
     QMenu* menu_ = nullptr;
     double xLow_ = 1.0, xHigh_ = 100.0, yHigh_ = 1.0;
-    Qt::MouseButton panButton_ = Qt::NoButton;
-    QPoint panStart_;
-    QCPRange panRange_;
-    bool panned_ = false;
+    TPanDrag panDrag_;
 };
 
 }  // namespace kivo::gui
