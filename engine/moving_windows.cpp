@@ -1,5 +1,7 @@
 #include "engine/moving_windows.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -32,8 +34,10 @@ constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr std::size_t kRadixSortMinimum = 512;
 
 // Windows at least this long are summed by chains (their cost grows with the logarithm of
-// the length); shorter ones side by side in vector lanes, which costs less there.
+// the length); shorter ones side by side in vector lanes, which costs less there. Eight lanes
+// move the break-even point up: measured on hourly TOXSWA series and on synthetic ones.
 constexpr long long kLeastChainLength = 2048;
+constexpr long long kLeastChainLengthAvx512 = 8192;
 // A thread takes a share of a window's rows only when there are this many for each.
 constexpr long long kLeastValuesPerThread = 4096;
 
@@ -125,9 +129,56 @@ __attribute__((target("avx2"))) void SumRingCycleAvx2(const double* current, con
     SumRingCycle<AvxDoubles, AvxLanes, 4>(current, previous, length, rowBegin, rowEnd, sums);
 }
 
+// The AVX-512 form of SumRingCycle, written with intrinsics: generic vector code of this width
+// compiles to one masked load per lane where a broadcast is meant. Rows go in blocks of 64,
+// eight vectors of eight lanes; the rows after the last whole block take the AVX2 form.
+__attribute__((target("avx512f"))) void SumRingCycleAvx512(const double* current,
+                                                           const double* previous, long long length,
+                                                           long long rowBegin, long long rowEnd,
+                                                           double* sums) {
+    constexpr int kVectors = 8;
+    constexpr long long kBlockRows = 8 * kVectors;
+    double prefix = 0.0;
+    for (long long row = 0; row < rowBegin; ++row) prefix += current[row];
+    long long row = rowBegin;
+    for (; row + kBlockRows <= rowEnd; row += kBlockRows) {
+        prefix += current[row];
+        __m512d accumulators[kVectors];
+        for (int v = 0; v < kVectors; ++v) accumulators[v] = _mm512_set1_pd(prefix);
+        for (long long offset = 1; offset < kBlockRows; ++offset) {
+            const __m512d fresh = _mm512_set1_pd(current[row + offset]);
+            const __m512d stale = _mm512_set1_pd(previous[row + offset]);
+            for (int v = 0; v < kVectors; ++v) {
+                // Lane j of vector v is row 8v+j: the new sample once 8v+j >= offset.
+                const long long firstFresh = offset - 8 * v;
+                const __mmask8 freshLanes =
+                    firstFresh <= 0 ? __mmask8{0xFF}
+                                    : (firstFresh >= 8 ? __mmask8{0}
+                                                       : static_cast<__mmask8>(0xFF << firstFresh));
+                accumulators[v] =
+                    _mm512_add_pd(accumulators[v], _mm512_mask_blend_pd(freshLanes, stale, fresh));
+            }
+        }
+        for (long long slot = row + kBlockRows; slot < length; ++slot) {
+            const __m512d stale = _mm512_set1_pd(previous[slot]);
+            for (int v = 0; v < kVectors; ++v) {
+                accumulators[v] = _mm512_add_pd(accumulators[v], stale);
+            }
+        }
+        for (int v = 0; v < kVectors; ++v) _mm512_storeu_pd(sums + row + 8 * v, accumulators[v]);
+        for (long long offset = 1; offset < kBlockRows; ++offset) prefix += current[row + offset];
+    }
+    if (row < rowEnd) SumRingCycleAvx2(current, previous, length, row, rowEnd, sums);
+}
+
 bool CpuHasAvx2() {
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     return hasAvx2;
+}
+
+bool CpuHasAvx512() {
+    static const bool hasAvx512 = __builtin_cpu_supports("avx512f");
+    return hasAvx512;
 }
 
 // Sums the rows rowBegin .. rowEnd-1 of one ring cycle: a long window by chains where its
@@ -135,11 +186,14 @@ bool CpuHasAvx2() {
 void SumCycleRows(const double* current, const double* previous, long long length,
                   long long rowBegin, long long rowEnd, double* sums, WindowSumVectors vectors,
                   ChainWorkspace& workspace) {
-    if (length >= kLeastChainLength &&
+    const bool avx512 = vectors == WindowSumVectors::Widest && CpuHasAvx512();
+    if (length >= (avx512 ? kLeastChainLengthAvx512 : kLeastChainLength) &&
         SumCycleRowsByChains(current, previous, length, rowBegin, rowEnd, sums, workspace)) {
         return;
     }
-    if (vectors == WindowSumVectors::Widest && CpuHasAvx2()) {
+    if (avx512) {
+        SumRingCycleAvx512(current, previous, length, rowBegin, rowEnd, sums);
+    } else if (vectors == WindowSumVectors::Widest && CpuHasAvx2()) {
         SumRingCycleAvx2(current, previous, length, rowBegin, rowEnd, sums);
     } else {
         SumRingCycleSse2(current, previous, length, rowBegin, rowEnd, sums);
