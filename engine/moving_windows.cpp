@@ -389,7 +389,7 @@ WindowStatistics StatisticsOfWindow(const std::vector<double>& concentrations, l
     const std::vector<std::size_t> ranks = StatisticRanks(aucs.size(), levels);
     const bool allFinite =
         std::all_of(aucs.begin(), aucs.end(), [](double sum) { return std::isfinite(sum); });
-    const RankedValues sums(aucs, ranks);
+    const RankedValues sums(aucs, ranks, threads);
     WindowStatistics statistics;
     statistics.aucs =
         StatisticsOfRankedList(aucs.size(), levels, [&](std::size_t i) { return sums.At(i); });
@@ -398,7 +398,7 @@ WindowStatistics StatisticsOfWindow(const std::vector<double>& concentrations, l
             aucs.size(), levels, [&](std::size_t i) { return sums.At(i) / lengthValue; });
     } else {
         for (double& value : aucs) value /= lengthValue;
-        const RankedValues means(aucs, ranks);
+        const RankedValues means(aucs, ranks, threads);
         statistics.twacs =
             StatisticsOfRankedList(aucs.size(), levels, [&](std::size_t i) { return means.At(i); });
     }

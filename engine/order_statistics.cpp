@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "engine/conventions.h"
 
@@ -124,6 +127,180 @@ void Select(double* data, std::size_t size, const std::vector<Wanted>& wanted, F
     }
 }
 
+// Lists at least this long are searched by whole passes shared between threads.
+constexpr std::size_t kPassSearchMinimum = std::size_t{1} << 16;
+// The values of the wanted buckets are copied out only when they are this small a share of
+// the list; otherwise the list is searched in place.
+constexpr std::size_t kLargestCopiedShare = 16;
+
+// Runs work(part, begin, end) for `parts` consecutive shares of [0, size), the first on this
+// thread; a part whose thread cannot be had runs here after the others.
+template <typename Work>
+void ForEachPart(std::size_t size, std::size_t parts, Work work) {
+    std::vector<std::exception_ptr> failures(parts);
+    const auto run = [&](std::size_t part) {
+        try {
+            work(part, size * part / parts, size * (part + 1) / parts);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    std::size_t started = 1;
+    for (std::size_t part = 1; part < parts; ++part) {
+        try {
+            helpers.emplace_back(run, part);
+            started = part + 1;
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    run(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (std::size_t part = started; part < parts; ++part) run(part);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+}
+
+double FromKey(std::uint64_t key) {
+    return std::bit_cast<double>(key >> 63 ? key & ~kSignBit : ~key);
+}
+
+// The bucket layout of a pass search: keys strictly between the lowest and the highest key of
+// the list fall into 2^bits buckets by their bits from `shift` up; the lowest and the highest
+// key have a count of their own, so that a long run of one value (zero sums, say) stays out of
+// the buckets.
+struct PassBuckets {
+    std::uint64_t lowest = 0;
+    std::uint64_t highest = 0;
+    int shift = 0;
+    std::uint64_t lowestBucket = 0;
+    std::size_t bucketCount = 0;
+
+    std::size_t BucketOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key >> shift) - lowestBucket);
+    }
+};
+
+struct PartCounts {
+    std::vector<std::size_t> buckets;
+    std::size_t lowestRun = 0;
+    std::size_t highestRun = 0;
+};
+
+// Finds the wanted ranks of a NaN-free list with three passes shared by `parts` threads: the
+// range of keys, a histogram, and a copy of the values of the buckets that hold wanted ranks,
+// searched then as a short list. False when the list holds NaN, has one key only, or the
+// wanted buckets are too large to copy; the list is not changed, `found` may be.
+bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>& wanted,
+                    std::size_t parts, Found& found) {
+    const std::size_t size = values.size();
+    const double* data = values.data();
+    std::vector<std::uint64_t> partLowest(parts, ~std::uint64_t{0});
+    std::vector<std::uint64_t> partHighest(parts, 0);
+    std::vector<char> partHasNan(parts, 0);
+    ForEachPart(size, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::uint64_t lowest = ~std::uint64_t{0};
+        std::uint64_t highest = 0;
+        bool hasNan = false;
+        for (std::size_t i = begin; i < end; ++i) {
+            hasNan = hasNan || std::isnan(data[i]);
+            const std::uint64_t key = AscendingKey(data[i]);
+            lowest = std::min(lowest, key);
+            highest = std::max(highest, key);
+        }
+        partLowest[part] = lowest;
+        partHighest[part] = highest;
+        partHasNan[part] = hasNan;
+    });
+    if (std::find(partHasNan.begin(), partHasNan.end(), 1) != partHasNan.end()) return false;
+    PassBuckets layout;
+    layout.lowest = *std::min_element(partLowest.begin(), partLowest.end());
+    layout.highest = *std::max_element(partHighest.begin(), partHighest.end());
+    if (layout.lowest == layout.highest) return false;
+    const int topBit = 63 - std::countl_zero(layout.lowest ^ layout.highest);
+    const int bucketBits =
+        std::clamp(static_cast<int>(std::bit_width(size)) - 3, 8, kMostBucketBits);
+    layout.shift = std::max(topBit + 1 - bucketBits, 0);
+    layout.lowestBucket = layout.lowest >> layout.shift;
+    layout.bucketCount =
+        static_cast<std::size_t>((layout.highest >> layout.shift) - layout.lowestBucket) + 1;
+
+    std::vector<PartCounts> counts(parts);
+    ForEachPart(size, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        PartCounts& mine = counts[part];
+        mine.buckets.assign(layout.bucketCount, 0);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint64_t key = AscendingKey(data[i]);
+            if (key == layout.lowest) {
+                ++mine.lowestRun;
+            } else if (key == layout.highest) {
+                ++mine.highestRun;
+            } else {
+                ++mine.buckets[layout.BucketOf(key)];
+            }
+        }
+    });
+    std::size_t lowestRun = 0;
+    std::size_t highestRun = 0;
+    // starts[b]: the rank of the first value of bucket b; the buckets follow the lowest run.
+    std::vector<std::size_t> starts(layout.bucketCount + 1, 0);
+    for (const PartCounts& mine : counts) {
+        lowestRun += mine.lowestRun;
+        highestRun += mine.highestRun;
+        for (std::size_t b = 0; b < layout.bucketCount; ++b) starts[b + 1] += mine.buckets[b];
+    }
+    starts[0] = lowestRun;
+    for (std::size_t b = 1; b <= layout.bucketCount; ++b) starts[b] += starts[b - 1];
+
+    // The ranks inside the runs are known; the others lie in wanted buckets.
+    std::vector<char> bucketWanted(layout.bucketCount, 0);
+    std::vector<Wanted> inBuckets;
+    for (const Wanted& w : wanted) {
+        if (w.inRange < lowestRun) {
+            found.emplace_back(w.inList, FromKey(layout.lowest));
+        } else if (w.inRange >= size - highestRun) {
+            found.emplace_back(w.inList, FromKey(layout.highest));
+        } else {
+            inBuckets.push_back(w);
+            const auto bucket = static_cast<std::size_t>(
+                std::upper_bound(starts.begin(), starts.end(), w.inRange) - starts.begin() - 1);
+            bucketWanted[bucket] = 1;
+        }
+    }
+    // A bucket's values start in the copy after those of the wanted buckets below it.
+    std::vector<std::size_t> copyStart(layout.bucketCount + 1, 0);
+    for (std::size_t b = 0; b < layout.bucketCount; ++b) {
+        copyStart[b + 1] = copyStart[b] + (bucketWanted[b] ? starts[b + 1] - starts[b] : 0);
+    }
+    const std::size_t copied = copyStart[layout.bucketCount];
+    if (copied > size / kLargestCopiedShare) return false;
+    std::vector<std::vector<double>> partCopies(parts);
+    ForEachPart(size, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::vector<double>& copy = partCopies[part];
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint64_t key = AscendingKey(data[i]);
+            if (key != layout.lowest && key != layout.highest &&
+                bucketWanted[layout.BucketOf(key)]) {
+                copy.push_back(data[i]);
+            }
+        }
+    });
+    std::vector<double> copy;
+    copy.reserve(copied);
+    for (const std::vector<double>& part : partCopies)
+        copy.insert(copy.end(), part.begin(), part.end());
+    std::vector<Wanted> inCopy;
+    for (const Wanted& w : inBuckets) {
+        const auto bucket = static_cast<std::size_t>(
+            std::upper_bound(starts.begin(), starts.end(), w.inRange) - starts.begin() - 1);
+        inCopy.push_back({w.inRange - starts[bucket] + copyStart[bucket], w.inList});
+    }
+    Select(copy.data(), copy.size(), inCopy, found);
+    return true;
+}
+
 }  // namespace
 
 std::uint64_t AscendingKey(double value) {
@@ -131,9 +308,23 @@ std::uint64_t AscendingKey(double value) {
     return bits >> 63 ? ~bits : bits | kSignBit;
 }
 
-RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks) {
+RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks,
+                           unsigned threads) {
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    if (values.size() >= kPassSearchMinimum) {
+        std::vector<Wanted> wanted;
+        for (std::size_t rank : ranks) {
+            if (rank < values.size()) wanted.push_back({rank, rank});
+        }
+        const std::size_t parts = std::clamp<std::size_t>(
+            threads, 1, std::max<std::size_t>(values.size() / kPassSearchMinimum, 1));
+        if (wanted.size() == ranks.size() && SelectByPasses(values, wanted, parts, found_)) {
+            std::sort(found_.begin(), found_.end());
+            return;
+        }
+        found_.clear();
+    }
     const auto numbersEnd = std::partition(values.begin(), values.end(),
                                            [](double value) { return !std::isnan(value); });
     const auto numberCount = static_cast<std::size_t>(numbersEnd - values.begin());

@@ -15,8 +15,10 @@ std::uint64_t AscendingKey(double value);
 class RankedValues {
   public:
     /// Finds the values at `ranks` (positions, any order) of the ascending order of `values`;
-    /// the list keeps its values but not their order.
-    RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks);
+    /// the list keeps its values but not their order. Up to `threads` threads share the
+    /// passes over a long list.
+    RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks,
+                 unsigned threads = 1);
     /// The value at a position that was asked for.
     double At(std::size_t rank) const;
 

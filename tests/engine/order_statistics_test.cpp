@@ -25,7 +25,8 @@ std::vector<double> Sorted(std::vector<double> values) {
 TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
     std::mt19937_64 random(11);
     // Few distinct values (long runs of equal keys), signed zeros and NaN, any bits, values
-    // close together, and a list short enough for a plain selection.
+    // close together, mostly zeros with values over many magnitudes (the sums of a TOXSWA
+    // series), a long run at the top, and a list short enough for a plain selection.
     const auto value = [&](int kind) {
         const std::uint64_t draw = random();
         switch (kind) {
@@ -35,11 +36,17 @@ TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
                 return draw % 50 == 0 ? NAN : (draw % 3 == 0 ? -0.0 : (draw % 3 == 1 ? 0.0 : -1.5));
             case 2:
                 return std::bit_cast<double>(draw);
-            default:
+            case 3:
                 return 1.0 + static_cast<double>(draw % 1000) * 1e-15;
+            case 4:
+                return draw % 3 == 0 ? std::ldexp(1.0 + static_cast<double>(draw >> 40) * 0x1p-24,
+                                                  -static_cast<int>(draw % 40))
+                                     : 0.0;
+            default:
+                return draw % 2 == 0 ? 7.0 : static_cast<double>(draw >> 11) * 0x1p-53;
         }
     };
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < 6; ++kind) {
         for (std::size_t count : {std::size_t{100}, std::size_t{5000}, std::size_t{200000}}) {
             SCOPED_TRACE("kind " + std::to_string(kind) + ", count " + std::to_string(count));
             std::vector<double> values(count);
@@ -47,22 +54,24 @@ TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
             const std::vector<double> sorted = Sorted(values);
             std::vector<std::size_t> ranks = {0, count - 1, count / 2, count / 3, 7};
             for (int i = 0; i < 10; ++i) ranks.push_back(random() % count);
-            std::vector<double> list = values;
-            const RankedValues ranked(list, ranks);
-            for (std::size_t rank : ranks) {
-                const double expected = sorted[rank];
-                const double found = ranked.At(rank);
-                EXPECT_TRUE(std::bit_cast<std::uint64_t>(found) ==
-                                std::bit_cast<std::uint64_t>(expected) ||
-                            (std::isnan(found) && std::isnan(expected)))
-                    << "rank " << rank;
+            for (unsigned threads : {1u, 3u}) {
+                std::vector<double> list = values;
+                const RankedValues ranked(list, ranks, threads);
+                for (std::size_t rank : ranks) {
+                    const double expected = sorted[rank];
+                    const double found = ranked.At(rank);
+                    EXPECT_TRUE(std::bit_cast<std::uint64_t>(found) ==
+                                    std::bit_cast<std::uint64_t>(expected) ||
+                                (std::isnan(found) && std::isnan(expected)))
+                        << "rank " << rank << ", " << threads << " threads";
+                }
+                EXPECT_EQ(Sorted(list).size(), sorted.size());
+                EXPECT_TRUE(std::equal(
+                    sorted.begin(), sorted.end(), Sorted(list).begin(), [](double a, double b) {
+                        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+                               (std::isnan(a) && std::isnan(b));
+                    }));
             }
-            EXPECT_EQ(Sorted(list).size(), sorted.size());
-            EXPECT_TRUE(std::equal(
-                sorted.begin(), sorted.end(), Sorted(list).begin(), [](double a, double b) {
-                    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-                           (std::isnan(a) && std::isnan(b));
-                }));
         }
     }
 }
