@@ -26,14 +26,20 @@ std::string_view At(const std::array<std::string_view, N>& table, int code) {
 
 }  // namespace
 
-std::string_view DataSourceKeyText(int code) { return At(kDataSourceKeys, code); }
+std::string_view DataSourceKeyText(int code) {
+    return At(kDataSourceKeys, code);
+}
 std::optional<int> DataSourceFromKeyText(std::string_view text) {
     return IndexOf(kDataSourceKeys, text);
 }
-std::string_view EvaluationPeriodKeyText(int code) { return At(kEvaluationPeriodKeys, code); }
+std::string_view EvaluationPeriodKeyText(int code) {
+    return At(kEvaluationPeriodKeys, code);
+}
 std::optional<int> EvaluationPeriodFromKeyText(std::string_view text) {
     return IndexOf(kEvaluationPeriodKeys, text);
 }
-std::string_view EvaluationPeriodDisplayName(int code) { return At(kEvaluationPeriodNames, code); }
+std::string_view EvaluationPeriodDisplayName(int code) {
+    return At(kEvaluationPeriodNames, code);
+}
 
 }  // namespace kivo

@@ -279,22 +279,43 @@ void FillMonthNumbers() {
     for (int month = 1; month <= 12; ++month) months[kAbbreviations[month - 1]] = month;
 }
 
+namespace {
+
+// The day part (the first twelve characters, "01-Jan-1980-") of the token read last and its
+// serial: the rows of a day share it, so only the time is read for most of them.
+struct LastDay {
+    char text[12] = {};
+    double serial = 0.0;
+    bool known = false;
+};
+
+}  // namespace
+
 bool ReadDateTimeToken(std::string_view token, double& serial) {
-    if (MonthNumbers().empty()) FillMonthNumbers();
     if (token.size() < kDateTimeTokenLength) return false;
-    int day = 0, year = 0, hour = 0, minute = 0;
-    if (!ReadLeadingDigits(token.substr(0, 2), day) ||
-        !ReadLeadingDigits(token.substr(7, 4), year) ||
-        !ReadLeadingDigits(token.substr(12, 2), hour) ||
-        !ReadLeadingDigits(token.substr(15, 2), minute)) {
+    thread_local LastDay lastDay;
+    int hour = 0, minute = 0;
+    if (!ReadLeadingDigits(token.substr(12, 2), hour) ||
+        !ReadLeadingDigits(token.substr(15, 2), minute) || hour > 23 || minute > 59) {
         return false;
     }
-    const int month = MonthNumberOf(token.substr(3, 3));
-    if (month == 0 || year < 1 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-        minute > 59) {
-        return false;
+    double date = 0.0;
+    if (lastDay.known && std::memcmp(lastDay.text, token.data(), sizeof lastDay.text) == 0) {
+        date = lastDay.serial;
+    } else {
+        if (MonthNumbers().empty()) FillMonthNumbers();
+        int day = 0, year = 0;
+        if (!ReadLeadingDigits(token.substr(0, 2), day) ||
+            !ReadLeadingDigits(token.substr(7, 4), year)) {
+            return false;
+        }
+        const int month = MonthNumberOf(token.substr(3, 3));
+        if (month == 0 || year < 1 || day < 1 || day > DaysInMonth(year, month)) return false;
+        date = static_cast<double>(DaysFromCivil(year, month, day) - kSerialEpochDays);
+        std::memcpy(lastDay.text, token.data(), sizeof lastDay.text);
+        lastDay.serial = date;
+        lastDay.known = true;
     }
-    const double date = static_cast<double>(DaysFromCivil(year, month, day) - kSerialEpochDays);
     serial = date + (hour * 60 + minute) / 1440.0;
     return true;
 }
@@ -414,6 +435,28 @@ void ConcentrationStream::Impl::SkipRestOfLine() {
 ConcentrationStream::ConcentrationStream(const std::string& path, const std::string& displayName)
     : ConcentrationStream(std::fopen(path.c_str(), "rb"),
                           displayName.empty() ? path : displayName) {}
+
+ConcentrationStream::ConcentrationStream(const std::string& path, const std::string& displayName,
+                                         std::uint64_t offset, long linesBefore)
+    : impl_(new Impl) {
+    impl_->displayName = displayName.empty() ? path : displayName;
+    if (offset == 0) {
+        impl_->file = std::fopen(path.c_str(), "rb");
+        if (impl_->file == nullptr) return;
+        impl_->buffer.resize(kBlockBytes);
+        impl_->SkipByteOrderMark();
+        return;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return;
+    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        std::fclose(file);
+        return;
+    }
+    impl_->file = file;
+    impl_->buffer.resize(kBlockBytes);
+    impl_->currentLine = linesBefore + 1;
+}
 
 ConcentrationStream::ConcentrationStream(std::FILE* file, const std::string& displayName)
     : impl_(new Impl) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -47,6 +48,10 @@ class ConcentrationStream {
   public:
     /// Opens `path`; `displayName` is the name that messages give (the path when empty).
     explicit ConcentrationStream(const std::string& path, const std::string& displayName = {});
+    /// Opens `path` and reads on from byte `offset`, the start of a line, as a reading from the
+    /// start of the file would go on there; `linesBefore` line ends lie before it.
+    ConcentrationStream(const std::string& path, const std::string& displayName,
+                        std::uint64_t offset, long linesBefore);
     /// Takes over an open stream (such as one from fmemopen); null reads as a file not opened.
     ConcentrationStream(std::FILE* file, const std::string& displayName);
     ~ConcentrationStream();

@@ -10,6 +10,7 @@
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
 #include "common/number_formats.h"
+#include "common/series_blocks.h"
 #include "common/text_file_writer.h"
 #include "engine/console.h"
 #include "engine/event_summary.h"
@@ -31,6 +32,9 @@ constexpr int kCommentSkipped = 2;
 // separators; the reservation for a larger file is capped (the series then grows as read).
 constexpr std::uintmax_t kShortestRowBytes = 21;
 constexpr std::uintmax_t kMostReservedRows = std::uintmax_t{1} << 26;
+// Series files this long are parsed in blocks of this size on several threads.
+constexpr std::uintmax_t kLeastBlockReadBytes = std::uintmax_t{16} << 20;
+constexpr std::size_t kSeriesBlockBytes = std::size_t{4} << 20;
 
 bool IsSettingsSeries(const EngineState& state) {
     return state.settings.dataSource == conc_data;
@@ -102,15 +106,51 @@ void RefuseBackwardStep(const ConcentrationStream& in, const TSampleHistory& his
     ReportFatalError(BackwardStepError(in.DisplayName(), in.LineNumber(), history, current));
 }
 
+// Takes the rows of one block unless one of them steps back in time: then the block is read
+// again row by row, which names that row's line.
+bool TakeSeriesBlock(SeriesAnalysis& analysis, const std::vector<double>& thresholdLevels,
+                     const SeriesBlockRows& rows, TTimeConcentration& current,
+                     TSampleHistory& history) {
+    TSampleSlot previous = history.previous;
+    for (const TTimeConcentration& row : rows) {
+        if (previous.present && row.t < previous.t) return false;
+        previous = {row.t, row.concentration, true};
+    }
+    for (const TTimeConcentration& row : rows) {
+        current = row;
+        FeedRowToEvents(analysis, thresholdLevels, current, history, kRowRead);
+        history.Push(current);
+        analysis.windows.UpdateWindows(current.concentration);
+    }
+    return true;
+}
+
 void ReadSeries(const EngineState& state, std::size_t series, const std::string& openPath,
                 SeriesAnalysis& analysis) {
     const std::string& seriesName = state.ConcentrationFiles[series];
-    ConcentrationStream in(openPath, seriesName);
-    if (!in.IsOpen()) ReportReadError(state, series);
-
     const std::vector<double>& thresholdLevels = state.settings.thresholdLevels;
     TTimeConcentration current;
     TSampleHistory history;
+    // A long series is parsed in blocks side by side; the reading goes on row by row from the
+    // first block that the blocks alone cannot take.
+    SeriesResumePoint resume;
+    const unsigned threads = analysis.windows.Threads();
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(openPath, sizeError);
+    if (threads > 1 && !sizeError && bytes >= kLeastBlockReadBytes) {
+        resume = ReadSeriesBlocks(
+            openPath, threads, kSeriesBlockBytes, [&](const SeriesBlockRows& rows) {
+                return TakeSeriesBlock(analysis, thresholdLevels, rows, current, history);
+            });
+    }
+    if (resume.complete) {
+        FeedRowToEvents(analysis, thresholdLevels, current, history, kEndOfData);
+        history.Push(current);
+        return;
+    }
+    ConcentrationStream in(openPath, seriesName, resume.offset, resume.linesBefore);
+    if (!in.IsOpen()) ReportReadError(state, series);
+
     std::string token;
     while (!in.Failed()) {
         const int rowResult = ReadConcentrationRow(in, token, current);

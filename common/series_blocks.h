@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/concentration_series.h"
+
+namespace kivo {
+
+/// Where ReadSeriesBlocks stopped: at the end of the series, or at a byte offset (the start of
+/// a line) from which the file is read on one row at a time.
+struct SeriesResumePoint {
+    bool complete = false;     ///< every row was handed over and the input ended cleanly
+    std::uint64_t offset = 0;  ///< where to go on reading when not complete
+    long linesBefore = 0;      ///< the line ends before `offset`
+};
+
+/// The rows of one block of whole lines, in file order.
+using SeriesBlockRows = std::vector<TTimeConcentration>;
+
+/// Reads a series file in blocks of about `blockBytes` bytes of whole lines, parsed side by side
+/// by `threads` threads, and hands the rows of each block to `takeBlock` in file order. A block
+/// that the row reader alone cannot judge (a malformed row, a row that goes on into the next
+/// block, a read error) is not handed over; neither is any block after one that `takeBlock`
+/// refuses by returning false. The result says from where the file is to be read one row at a
+/// time, so that such a block gets exactly the messages of a reading from the start.
+SeriesResumePoint ReadSeriesBlocks(const std::string& path, unsigned threads,
+                                   std::size_t blockBytes,
+                                   const std::function<bool(const SeriesBlockRows&)>& takeBlock);
+
+}  // namespace kivo
