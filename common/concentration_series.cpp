@@ -134,9 +134,51 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+/// The value of the eight decimal digits of a word whose first byte is the most significant
+/// digit, each byte holding 0 to 9.
+constexpr std::uint64_t EightDigitsValue(std::uint64_t digits) {
+    digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFULL;
+    digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFULL;
+}
+
+constexpr std::uint64_t kPowersOfTenWhole[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+
 /// Appends the run of digits at `at` to `mantissa` (wrapping on overflow; callers reject
-/// more than nineteen digits) and returns the position after it.
-const char* AppendDigits(const char* at, const char* stop, std::uint64_t& mantissa) {
+/// more than nineteen digits) and returns the position after it. `textBegin` .. `stop` is the
+/// whole text: a text of eight bytes or more is read eight digits at a time.
+const char* AppendDigits(const char* at, const char* stop, const char* textBegin,
+                         std::uint64_t& mantissa) {
+    if (std::endian::native == std::endian::little && stop - textBegin >= 8) {
+        while (at < stop) {
+            std::uint64_t word;
+            if (stop - at >= 8) {
+                std::memcpy(&word, at, 8);
+            } else {
+                // The last eight bytes of the text, those before `at` shifted out (the zero
+                // bytes shifted in count as no digit).
+                std::memcpy(&word, stop - 8, 8);
+                word >>= 8 * (8 - (stop - at));
+            }
+            const std::uint64_t digits = word ^ 0x3030303030303030ULL;
+            // A byte is no digit when its high nibble is set or it is 10 or more; a carry out of
+            // such a byte only flags bytes after it.
+            const std::uint64_t noDigit =
+                (digits & 0xF0F0F0F0F0F0F0F0ULL) |
+                ((digits + 0x0606060606060606ULL) & 0x1010101010101010ULL);
+            const int count = noDigit == 0 ? 8 : std::countr_zero(noDigit) / 8;
+            if (count == 0) return at;
+            const std::uint64_t kept = count == 8
+                                           ? digits
+                                           : (digits & ((std::uint64_t{1} << (8 * count)) - 1))
+                                                 << (8 * (8 - count));
+            mantissa = mantissa * kPowersOfTenWhole[count] + EightDigitsValue(kept);
+            at += count;
+            if (count < 8) return at;
+        }
+        return at;
+    }
     while (at < stop && static_cast<unsigned>(*at - '0') < 10) {
         mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
         ++at;
@@ -155,12 +197,12 @@ bool ReadSimpleNumber(std::string_view text, double& value) {
     if (at < stop && (*at == '-' || *at == '+')) ++at;
     std::uint64_t mantissa = 0;
     const char* const integerStart = at;
-    at = AppendDigits(at, stop, mantissa);
+    at = AppendDigits(at, stop, text.data(), mantissa);
     long digitCount = at - integerStart;
     int exponent = 0;
     if (at < stop && *at == '.') {
         const char* const fractionStart = ++at;
-        at = AppendDigits(at, stop, mantissa);
+        at = AppendDigits(at, stop, text.data(), mantissa);
         exponent = -static_cast<int>(at - fractionStart);
         digitCount += at - fractionStart;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -101,6 +102,77 @@ bool ParseRows(char* text, std::size_t size, bool fileStart, SeriesBlockRows& ro
     return in.ReachedEnd();
 }
 
+constexpr bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The position of the first blank at or after `at` (or `end`). Eight bytes are tested at
+// once for anything at or below the space character.
+const char* TokenEnd(const char* at, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    while (std::endian::native == std::endian::little && end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        // The lowest flagged byte is the first one below 0x21 (higher flags may be spurious).
+        const std::uint64_t low = (word - kOnes * 0x21) & ~word & kHighBits;
+        if (low == 0) {
+            at += 8;
+            continue;
+        }
+        at += std::countr_zero(low) / 8;
+        if (IsBlank(*at)) return at;
+        ++at;
+    }
+    while (at < end && !IsBlank(*at)) ++at;
+    return at;
+}
+
+// The position of the first byte after `at` that is no blank of a line (LF excluded).
+const char* SkipLineBlanks(const char* at, const char* end) {
+    while (at < end && *at != '\n' && IsBlank(*at)) ++at;
+    return at;
+}
+
+// The rows of the common lines, each a whole row of three tokens, a comment or blank: what
+// the series reader makes of them, line by line. False (rows incomplete) at any other line,
+// which the series reader itself then reads.
+bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows, long& lineEnds) {
+    const char* at = text;
+    const char* const end = text + size;
+    lineEnds = 0;
+    while (at < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
+        if (lineEnd == nullptr) lineEnd = end;
+        if (*at != '#') {
+            const char* dateEnd = TokenEnd(at, lineEnd);
+            if (dateEnd == at) {
+                if (SkipLineBlanks(at, lineEnd) != lineEnd) return false;  // a line of blanks only
+            } else {
+                TTimeConcentration row;
+                if (!ReadDateTimeToken(std::string_view(at, dateEnd - at), row.dateTime)) {
+                    return false;
+                }
+                const char* tStart = SkipLineBlanks(dateEnd, lineEnd);
+                const char* tEnd = TokenEnd(tStart, lineEnd);
+                const char* valueStart = SkipLineBlanks(tEnd, lineEnd);
+                const char* valueEnd = TokenEnd(valueStart, lineEnd);
+                if (tStart == tEnd || valueStart == valueEnd ||
+                    SkipLineBlanks(valueEnd, lineEnd) != lineEnd ||
+                    !ReadSeriesNumber(std::string_view(valueStart, valueEnd - valueStart),
+                                      row.concentration)) {
+                    return false;
+                }
+                row.t = SeriesLeadingNumber(std::string_view(tStart, tEnd - tStart));
+                rows.push_back(row);
+            }
+        }
+        if (lineEnd < end) ++lineEnds;
+        at = lineEnd + 1;
+    }
+    return true;
+}
+
 // Reads and parses block `index`, the lines that start in [index, index+1) times blockBytes,
 // into `block` (whose memory is reused).
 void ParseBlock(int fd, std::uint64_t fileBytes, std::size_t blockBytes, std::uint64_t index,
@@ -151,13 +223,27 @@ void ParseBlock(int fd, std::uint64_t fileBytes, std::size_t blockBytes, std::ui
     block.endsInput = block.end >= fileBytes;
     char* text = bytes.data() + first;
     std::size_t size = stopAt - first;
-    block.lineEnds = static_cast<long>(std::count(text, text + size, '\n'));
+    const bool fileStart = block.begin == 0;
+    const auto allLineEnds = [&] {
+        return static_cast<long>(std::count(text, text + stopAt - first, '\n'));
+    };
     if (const void* endByte = std::memchr(text, kEndOfTextByte, size)) {
         size = static_cast<std::size_t>(static_cast<const char*>(endByte) - text);
         block.endsInput = true;
     }
     block.rows.reserve(size / 16);
-    block.usable = ParseRows(text, size, block.begin == 0, block.rows);
+    long lineEnds = 0;
+    const bool markFirst =
+        fileStart &&
+        std::string_view(text, size).substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    if (!markFirst && ParseCommonLines(text, size, block.rows, lineEnds)) {
+        block.lineEnds = block.endsInput ? allLineEnds() : lineEnds;
+        block.usable = true;
+        return;
+    }
+    block.rows.clear();
+    block.lineEnds = allLineEnds();
+    block.usable = ParseRows(text, size, fileStart, block.rows);
 }
 
 // Threads that parse the blocks of one file: worker w takes blocks w, w+W, w+2W, ... in turn,
