@@ -16,6 +16,7 @@
 #include "common/number_formats.h"
 #include "engine/chain_window_sums.h"
 #include "engine/console.h"
+#include "engine/memory_advice.h"
 #include "engine/conventions.h"
 #include "engine/order_statistics.h"
 
@@ -353,7 +354,10 @@ std::array<WindowStatistics, kWindowCount> StatisticsOfKeptLists(MovingWindows& 
 // The list of one window computed afresh, reused from window to window; room for the
 // longest list from the start, so no list grows by copying.
 struct WindowBuffers {
-    explicit WindowBuffers(std::size_t mostValues) { aucs.reserve(mostValues); }
+    explicit WindowBuffers(std::size_t mostValues) {
+        aucs.reserve(mostValues);
+        AdviseHugePages(aucs.data(), aucs.capacity() * sizeof(double));
+    }
     std::vector<double> aucs;
     std::vector<double> twacs;
     AscendingSorter sorter;
@@ -570,6 +574,7 @@ void MovingWindows::SetStepsPerDay(int stepsPerDay) {
 void MovingWindows::ReserveRows(std::size_t rowCount) {
     try {
         concentrations_.reserve(rowCount);
+        AdviseHugePages(concentrations_.data(), concentrations_.capacity() * sizeof(double));
     } catch (const std::bad_alloc&) {
         // Only a hint: the rows still fit one at a time as far as memory allows.
     }
