@@ -189,6 +189,56 @@ struct PartCounts {
     std::size_t highestRun = 0;
 };
 
+// Finds the wanted buckets whose values all have one key, in one pass shared by the threads;
+// their ranks are found, and they are wanted no longer.
+template <typename BucketOfRank>
+void TakeSingleValueBuckets(const double* data, std::size_t size, std::size_t parts,
+                            const PassBuckets& layout, BucketOfRank bucketOfRank,
+                            std::vector<char>& bucketWanted, std::vector<Wanted>& inBuckets,
+                            Found& found) {
+    std::vector<std::size_t> wantedBuckets;
+    std::vector<std::uint32_t> slotOf(layout.bucketCount, 0);
+    for (std::size_t b = 0; b < layout.bucketCount; ++b) {
+        if (!bucketWanted[b]) continue;
+        wantedBuckets.push_back(b);
+        slotOf[b] = static_cast<std::uint32_t>(wantedBuckets.size());
+    }
+    const std::size_t slots = wantedBuckets.size();
+    std::vector<std::uint64_t> lowest(parts * slots, ~std::uint64_t{0});
+    std::vector<std::uint64_t> highest(parts * slots, 0);
+    ForEachPart(size, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::uint64_t* partLowest = lowest.data() + part * slots;
+        std::uint64_t* partHighest = highest.data() + part * slots;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint64_t key = AscendingKey(data[i]);
+            if (key == layout.lowest || key == layout.highest) continue;
+            const std::uint32_t slot = slotOf[layout.BucketOf(key)];
+            if (slot == 0) continue;
+            partLowest[slot - 1] = std::min(partLowest[slot - 1], key);
+            partHighest[slot - 1] = std::max(partHighest[slot - 1], key);
+        }
+    });
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        std::uint64_t low = ~std::uint64_t{0};
+        std::uint64_t high = 0;
+        for (std::size_t part = 0; part < parts; ++part) {
+            low = std::min(low, lowest[part * slots + slot]);
+            high = std::max(high, highest[part * slots + slot]);
+        }
+        if (low != high) continue;
+        const std::size_t bucket = wantedBuckets[slot];
+        bucketWanted[bucket] = 0;
+        const auto inThisBucket = [&](const Wanted& w) {
+            return bucketOfRank(w.inRange) == bucket;
+        };
+        for (const Wanted& w : inBuckets) {
+            if (inThisBucket(w)) found.emplace_back(w.inList, FromKey(low));
+        }
+        inBuckets.erase(std::remove_if(inBuckets.begin(), inBuckets.end(), inThisBucket),
+                        inBuckets.end());
+    }
+}
+
 // Finds the wanted ranks of a NaN-free list with three passes shared by `parts` threads: the
 // range of keys, a histogram, and a copy of the values of the buckets that hold wanted ranks,
 // searched then as a short list. False when the list holds NaN, has one key only, or the
@@ -269,13 +319,27 @@ bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>
             bucketWanted[bucket] = 1;
         }
     }
+    const auto bucketOfRank = [&](std::size_t rank) {
+        return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), rank) -
+                                        starts.begin() - 1);
+    };
     // A bucket's values start in the copy after those of the wanted buckets below it.
     std::vector<std::size_t> copyStart(layout.bucketCount + 1, 0);
-    for (std::size_t b = 0; b < layout.bucketCount; ++b) {
-        copyStart[b + 1] = copyStart[b] + (bucketWanted[b] ? starts[b + 1] - starts[b] : 0);
+    const auto countCopied = [&] {
+        for (std::size_t b = 0; b < layout.bucketCount; ++b) {
+            copyStart[b + 1] = copyStart[b] + (bucketWanted[b] ? starts[b + 1] - starts[b] : 0);
+        }
+        return copyStart[layout.bucketCount];
+    };
+    std::size_t copied = countCopied();
+    if (copied > size / kLargestCopiedShare) {
+        // Large buckets often hold one value many times over (a series that repeats itself):
+        // their ranks need no copy.
+        TakeSingleValueBuckets(data, size, parts, layout, bucketOfRank, bucketWanted, inBuckets,
+                               found);
+        copied = countCopied();
+        if (copied > size / kLargestCopiedShare) return false;
     }
-    const std::size_t copied = copyStart[layout.bucketCount];
-    if (copied > size / kLargestCopiedShare) return false;
     std::vector<std::vector<double>> partCopies(parts);
     ForEachPart(size, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::vector<double>& copy = partCopies[part];
@@ -293,8 +357,7 @@ bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>
         copy.insert(copy.end(), part.begin(), part.end());
     std::vector<Wanted> inCopy;
     for (const Wanted& w : inBuckets) {
-        const auto bucket = static_cast<std::size_t>(
-            std::upper_bound(starts.begin(), starts.end(), w.inRange) - starts.begin() - 1);
+        const std::size_t bucket = bucketOfRank(w.inRange);
         inCopy.push_back({w.inRange - starts[bucket] + copyStart[bucket], w.inList});
     }
     Select(copy.data(), copy.size(), inCopy, found);

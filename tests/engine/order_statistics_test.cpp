@@ -26,7 +26,8 @@ TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
     std::mt19937_64 random(11);
     // Few distinct values (long runs of equal keys), signed zeros and NaN, any bits, values
     // close together, mostly zeros with values over many magnitudes (the sums of a TOXSWA
-    // series), a long run at the top, and a list short enough for a plain selection.
+    // series), a long run at the top, clusters of neighbouring values, and a list short enough
+    // for a plain selection.
     const auto value = [&](int kind) {
         const std::uint64_t draw = random();
         switch (kind) {
@@ -42,11 +43,15 @@ TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
                 return draw % 3 == 0 ? std::ldexp(1.0 + static_cast<double>(draw >> 40) * 0x1p-24,
                                                   -static_cast<int>(draw % 40))
                                      : 0.0;
-            default:
+            case 5:
                 return draw % 2 == 0 ? 7.0 : static_cast<double>(draw >> 11) * 0x1p-53;
+            default:
+                // Two clusters of three neighbouring values: large buckets of several values.
+                return (draw % 4 == 0 ? 1.0 : 2.0) +
+                       static_cast<double>((draw >> 20) % 3) * (draw % 4 == 0 ? 0x1p-52 : 0x1p-51);
         }
     };
-    for (int kind = 0; kind < 6; ++kind) {
+    for (int kind = 0; kind < 7; ++kind) {
         for (std::size_t count : {std::size_t{100}, std::size_t{5000}, std::size_t{200000}}) {
             SCOPED_TRACE("kind " + std::to_string(kind) + ", count " + std::to_string(count));
             std::vector<double> values(count);
