@@ -1,0 +1,204 @@
+#include "common/line_blocks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace kivo {
+namespace {
+
+constexpr char kEndOfTextByte = '\x1A';
+// Bytes read at a time past a block's nominal end while its last line goes on.
+constexpr std::size_t kTailStepBytes = std::size_t{1} << 16;
+
+// The bytes of a block, in memory kept from block to block: memory touched for the first time
+// costs more than the parsing of it.
+class ByteBuffer {
+  public:
+    char* data() { return bytes_.data(); }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Appends up to `count` bytes from `offset`; fewer only at the end of the file. False on a
+    // read error.
+    bool AppendAt(int fd, std::uint64_t offset, std::size_t count) {
+        if (bytes_.size() < size_ + count) bytes_.resize(size_ + count);
+        std::size_t got = 0;
+        while (got < count) {
+            const ssize_t n = ::pread(fd, bytes_.data() + size_ + got, count - got,
+                                      static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        size_ += got;
+        return true;
+    }
+
+  private:
+    std::vector<char> bytes_;
+    std::size_t size_ = 0;
+};
+
+// Reads the lines of block `index` into `bytes` and finds them there: false when they cannot
+// be read or found; else `block` holds their place in the file and [first, stopAt) in `bytes`.
+bool ReadBlockLines(int fd, std::uint64_t fileBytes, std::size_t blockBytes, std::uint64_t index,
+                    ByteBuffer& bytes, LineBlock& block, std::size_t& first, std::size_t& stopAt) {
+    bytes.clear();
+    const std::uint64_t nominalBegin = index * blockBytes;
+    const std::uint64_t nominalEnd = std::min<std::uint64_t>(nominalBegin + blockBytes, fileBytes);
+    // From one byte before the block: a line starts after each LF.
+    const std::uint64_t readFrom = nominalBegin == 0 ? 0 : nominalBegin - 1;
+    if (!bytes.AppendAt(fd, readFrom, static_cast<std::size_t>(nominalEnd - readFrom)) ||
+        bytes.size() != nominalEnd - readFrom) {
+        return false;
+    }
+    first = 0;
+    if (nominalBegin > 0) {
+        // The byte before nominalEnd (whose LF would start the next block) is not searched.
+        const void* lf = std::memchr(bytes.data(), '\n', bytes.size() - 1);
+        if (lf == nullptr) return false;  // no line starts here: one line longer than a block
+        first = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+    }
+    // The block runs to the first line start at or after nominalEnd.
+    std::size_t searchFrom = bytes.size() - 1;
+    stopAt = bytes.size();
+    while (nominalEnd < fileBytes) {
+        const void* lf = std::memchr(bytes.data() + searchFrom, '\n', bytes.size() - searchFrom);
+        if (lf != nullptr) {
+            stopAt = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+            break;
+        }
+        searchFrom = bytes.size();
+        const std::uint64_t next = readFrom + bytes.size();
+        if (next >= fileBytes) {
+            stopAt = bytes.size();
+            break;
+        }
+        if (bytes.size() > 4 * blockBytes) return false;  // the last line goes on too far
+        const std::size_t before = bytes.size();
+        if (!bytes.AppendAt(fd, next, kTailStepBytes) || bytes.size() == before) return false;
+        stopAt = bytes.size();
+    }
+    block.begin = readFrom + first;
+    block.end = readFrom + stopAt;
+    block.endsInput = block.end >= fileBytes;
+    return true;
+}
+
+}  // namespace
+
+LineBlockReader::LineBlockReader(const std::string& path, std::size_t blockBytes, unsigned threads,
+                                 Parse parse)
+    : blockBytes_(blockBytes), parse_(std::move(parse)) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) || blockBytes < 2 ||
+        status.st_size <= 0) {
+        return;
+    }
+    fileBytes_ = static_cast<std::uint64_t>(status.st_size);
+    blockCount_ = (fileBytes_ + blockBytes - 1) / blockBytes;
+    slots_.resize(2 * static_cast<std::size_t>(std::max(threads, 1u)));
+}
+
+bool LineBlockReader::Start() {
+    const auto workers = static_cast<unsigned>(slots_.size() / 2);
+    for (unsigned w = 0; w < workers && blockCount_ > 0; ++w) {
+        try {
+            threads_.emplace_back([this, w, workers] { Work(w, workers); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    return Started();
+}
+
+LineBlockReader::~LineBlockReader() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineBlockReader::Started() const {
+    return blockCount_ > 0 && !slots_.empty() && threads_.size() * 2 == slots_.size();
+}
+
+const LineBlock& LineBlockReader::Take(std::uint64_t index) {
+    Slot& slot = SlotOf(index);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return slot.filled && slot.index == index; });
+    return slot.block;
+}
+
+void LineBlockReader::Release(std::uint64_t index) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SlotOf(index).filled = false;
+    }
+    changed_.notify_all();
+}
+
+LineBlockReader::Slot& LineBlockReader::SlotOf(std::uint64_t index) {
+    const std::uint64_t workers = slots_.size() / 2;
+    return slots_[2 * (index % workers) + (index / workers) % 2];
+}
+
+// Worker w takes blocks w, w+W, w+2W, ... in turn, each into the slot the consumer has given
+// back; two slots a worker, so that it parses its next block while the last one is taken.
+void LineBlockReader::Work(unsigned worker, unsigned workers) {
+    ByteBuffer bytes;
+    for (std::uint64_t index = worker; index < blockCount_; index += workers) {
+        Slot& slot = SlotOf(index);
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || !slot.filled; });
+            if (stop_) return;
+        }
+        LineBlock block;
+        block.slot = static_cast<std::size_t>(&slot - slots_.data());
+        std::size_t first = 0;
+        std::size_t stopAt = 0;
+        if (ReadBlockLines(fd_, fileBytes_, blockBytes_, index, bytes, block, first, stopAt)) {
+            LineBlockText text;
+            text.text = bytes.data() + first;
+            text.size = stopAt - first;
+            text.fileStart = block.begin == 0;
+            text.slot = block.slot;
+            if (const void* endByte = std::memchr(text.text, kEndOfTextByte, text.size)) {
+                text.size = static_cast<std::size_t>(static_cast<const char*>(endByte) - text.text);
+                block.endsInput = true;
+            }
+            try {
+                block.usable = parse_(text);
+            } catch (...) {
+                block.usable = false;  // the block is read again row by row, which reports it
+            }
+            block.endsInput = block.endsInput || text.endsInput;
+            // (Only the blocks before one that is read again need their count; such a block
+            // never ends the input.)
+            block.lineEnds = text.lineEnds >= 0
+                                 ? text.lineEnds
+                                 : static_cast<long>(std::count(bytes.data() + first,
+                                                                bytes.data() + stopAt, '\n'));
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot.block = block;
+            slot.index = index;
+            slot.filled = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+}  // namespace kivo
