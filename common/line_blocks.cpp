@@ -20,16 +20,16 @@ constexpr std::size_t kTailStepBytes = std::size_t{1} << 16;
 // costs more than the parsing of it.
 class ByteBuffer {
   public:
-    char* data() { return bytes_.data(); }
+    char* data() { return bytes_.get(); }
     std::size_t size() const { return size_; }
     void clear() { size_ = 0; }
     // Appends up to `count` bytes from `offset`; fewer only at the end of the file. False on a
     // read error.
     bool AppendAt(int fd, std::uint64_t offset, std::size_t count) {
-        if (bytes_.size() < size_ + count) bytes_.resize(size_ + count);
+        Reserve(size_ + count);
         std::size_t got = 0;
         while (got < count) {
-            const ssize_t n = ::pread(fd, bytes_.data() + size_ + got, count - got,
+            const ssize_t n = ::pread(fd, bytes_.get() + size_ + got, count - got,
                                       static_cast<off_t>(offset + got));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;
@@ -41,8 +41,19 @@ class ByteBuffer {
     }
 
   private:
-    std::vector<char> bytes_;
+    // Grows without filling: every byte is read into before it is used.
+    void Reserve(std::size_t bytes) {
+        if (bytes <= capacity_) return;
+        const std::size_t capacity = std::max(bytes, 2 * capacity_);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+        bytes_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 // Reads the lines of block `index` into `bytes` and finds them there: false when they cannot
@@ -108,10 +119,10 @@ LineBlockReader::LineBlockReader(const std::string& path, std::size_t blockBytes
 }
 
 bool LineBlockReader::Start() {
-    const auto workers = static_cast<unsigned>(slots_.size() / 2);
-    for (unsigned w = 0; w < workers && blockCount_ > 0; ++w) {
+    const std::size_t workers = slots_.size() / 2;
+    for (std::size_t w = 0; w < workers && blockCount_ > 0; ++w) {
         try {
-            threads_.emplace_back([this, w, workers] { Work(w, workers); });
+            threads_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
             break;
         }
@@ -149,21 +160,27 @@ void LineBlockReader::Release(std::uint64_t index) {
 }
 
 LineBlockReader::Slot& LineBlockReader::SlotOf(std::uint64_t index) {
-    const std::uint64_t workers = slots_.size() / 2;
-    return slots_[2 * (index % workers) + (index / workers) % 2];
+    return slots_[index % slots_.size()];
 }
 
-// Worker w takes blocks w, w+W, w+2W, ... in turn, each into the slot the consumer has given
-// back; two slots a worker, so that it parses its next block while the last one is taken.
-void LineBlockReader::Work(unsigned worker, unsigned workers) {
+// Each worker takes the next block whose slot the consumer has given back (the slot of the
+// block that many blocks before), so that a worker slowed down holds up no other.
+void LineBlockReader::Work() {
     ByteBuffer bytes;
-    for (std::uint64_t index = worker; index < blockCount_; index += workers) {
-        Slot& slot = SlotOf(index);
+    for (;;) {
+        std::uint64_t index = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return stop_ || !slot.filled; });
-            if (stop_) return;
+            changed_.wait(lock, [&] {
+                if (stop_ || nextIndex_ >= blockCount_) return true;
+                const Slot& next = SlotOf(nextIndex_);
+                return !next.busy && !next.filled;
+            });
+            if (stop_ || nextIndex_ >= blockCount_) return;
+            index = nextIndex_++;
+            SlotOf(index).busy = true;
         }
+        Slot& slot = SlotOf(index);
         LineBlock block;
         block.slot = static_cast<std::size_t>(&slot - slots_.data());
         std::size_t first = 0;
@@ -178,6 +195,7 @@ void LineBlockReader::Work(unsigned worker, unsigned workers) {
                 text.size = static_cast<std::size_t>(static_cast<const char*>(endByte) - text.text);
                 block.endsInput = true;
             }
+            text.lastBlock = block.endsInput;
             try {
                 block.usable = parse_(text);
             } catch (...) {
@@ -195,6 +213,7 @@ void LineBlockReader::Work(unsigned worker, unsigned workers) {
             std::lock_guard<std::mutex> lock(mutex_);
             slot.block = block;
             slot.index = index;
+            slot.busy = false;
             slot.filled = true;
         }
         changed_.notify_all();

@@ -27,6 +27,7 @@ struct LineBlockText {
     char* text = nullptr;  ///< the bytes of the whole lines, cut at a 1A byte
     std::size_t size = 0;
     bool fileStart = false;  ///< the block begins the file
+    bool lastBlock = false;  ///< the block reaches the end of the file or a 1A byte
     std::size_t slot = 0;    ///< the caller's storage to fill, one of Slots()
     long lineEnds = -1;      ///< set by a parser that counts the line ends itself
     bool endsInput = false;  ///< set by a parser that ends the input within the block
@@ -62,11 +63,12 @@ class LineBlockReader {
     struct Slot {
         LineBlock block;
         std::uint64_t index = 0;
-        bool filled = false;
+        bool busy = false;    ///< a worker parses a block into it
+        bool filled = false;  ///< it holds block `index`, not yet released
     };
 
     Slot& SlotOf(std::uint64_t index);
-    void Work(unsigned worker, unsigned workers);
+    void Work();
 
     int fd_ = -1;
     std::uint64_t fileBytes_ = 0;
@@ -77,6 +79,7 @@ class LineBlockReader {
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::uint64_t nextIndex_ = 0;  ///< the next block a worker takes
     bool stop_ = false;
 };
 

@@ -38,6 +38,18 @@ bool TextLineReader::Open(const std::string& path) {
     return Open(std::fopen(path.c_str(), "rb"));
 }
 
+bool TextLineReader::OpenAt(const std::string& path, std::uint64_t offset, long linesBefore) {
+    if (offset == 0) return Open(path);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr && fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (!Open(file)) return false;
+    lineNumber_ = linesBefore;
+    return true;
+}
+
 bool TextLineReader::Open(std::FILE* file) {
     Close();
     begin_ = end_ = 0;

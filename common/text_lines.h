@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class TextLineReader {
 
     /// Opens a file; false when it cannot be opened (then failed() is true).
     bool Open(const std::string& path);
+    /// Opens a file and reads on from byte `offset`, the start of a line, with `linesBefore`
+    /// lines before it; false when it cannot be opened there (then failed() is true).
+    bool OpenAt(const std::string& path, std::uint64_t offset, long linesBefore);
     /// Takes over an open stream (such as one from fmemopen), closed by Close; false for null.
     bool Open(std::FILE* file);
     void Close();

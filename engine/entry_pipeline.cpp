@@ -133,7 +133,9 @@ class EntryPipeline {
 
     void RunJob(std::size_t j) {
         EntryJob& job = *jobs_[j];
-        const std::string tag = "-" + std::to_string(j);
+        // (Appended rather than concatenated: GCC 12 warns of a false overlap there.)
+        std::string tag = "-";
+        tag += std::to_string(j);
         if (!convert_) {
             RecordInto recording(job.analysis, tag);
             RecordFailures(job.analysis, [&] { AnalyseSeries(state_, j); });

@@ -44,7 +44,9 @@ void ConvertEntry(const EngineState& state, std::size_t index, const LineConvert
     TextLineReader in;
     std::string badInput;
     if (in.Open(inputPath)) {
-        badInput = convert(ConversionJob{state.settings, entry, in, out, rows});
+        const unsigned threads = state.windowThreads > 0 ? state.windowThreads : 1;
+        badInput =
+            convert(ConversionJob{state.settings, entry, in, &out, rows, &inputPath, threads});
     }
     const bool inputFailed = in.Failed() && !in.ReachedEnd();
     const long lineNumber = in.LineNumber();
@@ -141,6 +143,11 @@ std::string TimeOrderCheck::Next(std::string_view timeText) {
     started_ = true;
     if (!backward) return {};
     return "t " + General15(t) + " is below t " + General15(previous) + " of the row before.";
+}
+
+void TimeOrderCheck::StartAfter(double previousT) {
+    previous_ = previousT;
+    started_ = true;
 }
 
 bool FitsSeriesFile(double value) {

@@ -34,8 +34,11 @@ struct ConversionJob {
     const AnalysisSettings& settings;
     const TInputFileAndSegment& entry;
     TextLineReader& in;
-    TextFileWriter& out;
-    RowSink* rows = nullptr;  ///< also gets every row written, when given
+    TextFileWriter* out;                     ///< gets every row; null when only `rows` takes them
+    RowSink* rows = nullptr;                 ///< also gets every row written, when given
+    const std::string* inputPath = nullptr;  ///< the file `in` reads, for reading it in blocks
+    unsigned threads = 1;                    ///< the threads one long input file may use
+    std::size_t blockBytes = 0;  ///< the blocks of a long input file (0: the converter's own)
 };
 
 /// Converts the lines of one open input file into rows; returns an empty text when the file
@@ -79,6 +82,8 @@ class TimeOrderCheck {
     /// An error text when the t of `timeText` lies below the t of the row before (equal t is
     /// allowed); empty otherwise.
     std::string Next(std::string_view timeText);
+    /// Goes on as if a row with t `previousT` had been checked last.
+    void StartAfter(double previousT);
 
   private:
     double previous_ = 0.0;

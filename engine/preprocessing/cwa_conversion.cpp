@@ -112,7 +112,7 @@ std::string ConvertCwaLines(const ConversionJob& job) {
         if (std::string error = timeOrder.Next(line.time); !error.empty()) return error;
         row.assign(line.date).append("\t").append(line.time).append("\t");
         row.append(line.concentration);
-        job.out.WriteLine(row);
+        if (job.out != nullptr) job.out->WriteLine(row);
         if (job.rows != nullptr) {
             job.rows->TakeRow(WrittenRow{line.date, line.time, line.concentration, dateTime});
         }

@@ -1,5 +1,8 @@
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/concentration_series.h"
@@ -7,6 +10,7 @@
 #include "engine/preprocessing/blank_tokens.h"
 #include "engine/preprocessing/conversion_frame.h"
 #include "engine/preprocessing/conversions.h"
+#include "engine/preprocessing/converted_blocks.h"
 
 namespace kivo {
 namespace {
@@ -92,7 +96,7 @@ std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
         !error.empty()) {
         return error;
     }
-    job.out.WriteLine(row);
+    if (job.out != nullptr) job.out->WriteLine(row);
     if (job.rows != nullptr) {
         const std::string_view written = row;
         job.rows->TakeRow(WrittenRow{written.substr(0, dateLength), timeText,
@@ -104,13 +108,13 @@ std::string ConvertDataLine(const ConversionJob& job, const OutFormat& format,
 
 }  // namespace
 
-std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
-    std::string_view line;
-    if (!SkipHeader(job, format.headerLines, line)) return {};
+namespace {
+
+// Converts `line` and the lines after it, up to the end of the input or the end of the period.
+std::string ConvertLinesFrom(const ConversionJob& job, const OutFormat& format,
+                             std::string_view line, TimeOrderCheck& timeOrder, bool& stop) {
     std::vector<std::size_t> tokenStarts;
-    TimeOrderCheck timeOrder;
     std::string row;
-    bool stop = false;
     do {
         if (line.empty() || line[0] == '*') continue;
         line = TrimBlanks(line);
@@ -119,6 +123,64 @@ std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
         if (!error.empty()) return error;
     } while (!stop && job.in.NextLine(line));
     return {};
+}
+
+// Converts the lines of one block of a long file on its own (the header with the first one).
+bool ConvertBlockLines(const ConversionJob& job, const OutFormat& format, TextLineReader& in,
+                       bool fileStart, bool lastBlock, ConvertedBlock& block, bool& stop) {
+    const ConversionJob blockJob{job.settings, job.entry, in, nullptr, &block};
+    std::string_view line;
+    if (fileStart) {
+        // A header that goes on into the next block is left to the line by line conversion.
+        if (!SkipHeader(blockJob, format.headerLines, line)) return lastBlock;
+    } else if (!in.NextLine(line)) {
+        return true;
+    }
+    TimeOrderCheck timeOrder;
+    return ConvertLinesFrom(blockJob, format, line, timeOrder, stop).empty();
+}
+
+// Files of sixteen blocks or more are converted in blocks on several threads. Small blocks:
+// their memory, new to the process, costs more than their conversion.
+constexpr std::size_t kConversionBlockBytes = std::size_t{512} << 10;
+constexpr std::uintmax_t kLeastBlocks = 16;
+
+std::size_t BlockBytes(const ConversionJob& job) {
+    return job.blockBytes > 0 ? job.blockBytes : kConversionBlockBytes;
+}
+
+bool ConvertsInBlocks(const ConversionJob& job) {
+    if (job.threads < 2 || job.inputPath == nullptr) return false;
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(*job.inputPath, error);
+    return !error && bytes >= kLeastBlocks * BlockBytes(job);
+}
+
+}  // namespace
+
+std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
+    TimeOrderCheck timeOrder;
+    bool stop = false;
+    std::string_view line;
+    if (ConvertsInBlocks(job)) {
+        const ConversionResume resume = ConvertInBlocks(
+            *job.inputPath, job.threads, BlockBytes(job),
+            [&](TextLineReader& in, bool fileStart, bool lastBlock, ConvertedBlock& block,
+                bool& blockStop) {
+                return ConvertBlockLines(job, format, in, fileStart, lastBlock, block, blockStop);
+            },
+            job.out, job.rows);
+        if (resume.complete) return {};
+        if (resume.offset > 0) {
+            // From the first block that the blocks alone could not convert, line by line.
+            if (!job.in.OpenAt(*job.inputPath, resume.offset, resume.linesBefore)) return {};
+            if (resume.timeStarted) timeOrder.StartAfter(resume.lastT);
+            if (!job.in.NextLine(line)) return {};
+            return ConvertLinesFrom(job, format, line, timeOrder, stop);
+        }
+    }
+    if (!SkipHeader(job, format.headerLines, line)) return {};
+    return ConvertLinesFrom(job, format, line, timeOrder, stop);
 }
 
 namespace {

@@ -57,7 +57,7 @@ std::string RunConversion(const ConversionInput& input, Convert convert) {
     if (!out.IsOpen()) out.Open("/dev/null");
     TextLineReader in;
     Check(in.Open(MemoryStream(input.file)), "memory stream opens");
-    std::string error = convert(ConversionJob{input.settings, input.entry, in, out});
+    std::string error = convert(ConversionJob{input.settings, input.entry, in, &out});
     Check(!in.Failed(), "read failure on a memory stream");
     return error;
 }
