@@ -76,34 +76,42 @@ bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows,
     const char* at = text;
     const char* const end = text + size;
     lineEnds = 0;
+    // Past the blanks after a line's last token: at its line end (counted) or the text's end.
+    const auto nextLine = [&](const char* afterTokens) {
+        if (afterTokens == end) return end;
+        ++lineEnds;
+        return afterTokens + 1;
+    };
     while (at < end) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
-        if (lineEnd == nullptr) lineEnd = end;
-        if (*at != '#') {
-            const char* dateEnd = TokenEnd(at, lineEnd);
-            if (dateEnd == at) {
-                if (SkipLineBlanks(at, lineEnd) != lineEnd) return false;  // a line of blanks only
-            } else {
-                TTimeConcentration row;
-                if (!ReadDateTimeToken(std::string_view(at, dateEnd - at), row.dateTime)) {
-                    return false;
-                }
-                const char* tStart = SkipLineBlanks(dateEnd, lineEnd);
-                const char* tEnd = TokenEnd(tStart, lineEnd);
-                const char* valueStart = SkipLineBlanks(tEnd, lineEnd);
-                const char* valueEnd = TokenEnd(valueStart, lineEnd);
-                if (tStart == tEnd || valueStart == valueEnd ||
-                    SkipLineBlanks(valueEnd, lineEnd) != lineEnd ||
-                    !ReadSeriesNumber(std::string_view(valueStart, valueEnd - valueStart),
-                                      row.concentration)) {
-                    return false;
-                }
-                row.t = SeriesLeadingNumber(std::string_view(tStart, tEnd - tStart));
-                rows.push_back(row);
-            }
+        if (*at == '#') {
+            const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+            at = nextLine(lf == nullptr ? end : static_cast<const char*>(lf));
+            continue;
         }
-        if (lineEnd < end) ++lineEnds;
-        at = lineEnd + 1;
+        const char* dateEnd = TokenEnd(at, end);
+        if (dateEnd == at) {
+            const char* afterBlanks = SkipLineBlanks(at, end);
+            if (afterBlanks != end && *afterBlanks != '\n') return false;  // blanks, then a token
+            at = nextLine(afterBlanks);
+            continue;
+        }
+        TTimeConcentration row;
+        if (!ReadDateTimeToken(std::string_view(at, dateEnd - at), row.dateTime)) return false;
+        const char* tStart = SkipLineBlanks(dateEnd, end);
+        const char* tEnd = TokenEnd(tStart, end);
+        const char* valueStart = SkipLineBlanks(tEnd, end);
+        const char* valueEnd = TokenEnd(valueStart, end);
+        const char* afterTokens = SkipLineBlanks(valueEnd, end);
+        // The row must fill its line: three tokens, then only blanks up to the line end.
+        if (tStart == tEnd || valueStart == valueEnd ||
+            (afterTokens != end && *afterTokens != '\n') ||
+            !ReadSeriesNumber(std::string_view(valueStart, valueEnd - valueStart),
+                              row.concentration)) {
+            return false;
+        }
+        row.t = SeriesLeadingNumber(std::string_view(tStart, tEnd - tStart));
+        rows.push_back(row);
+        at = nextLine(afterTokens);
     }
     return true;
 }

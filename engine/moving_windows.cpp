@@ -16,8 +16,8 @@
 #include "common/number_formats.h"
 #include "engine/chain_window_sums.h"
 #include "engine/console.h"
-#include "engine/memory_advice.h"
 #include "engine/conventions.h"
+#include "engine/memory_advice.h"
 #include "engine/order_statistics.h"
 
 namespace kivo {
@@ -391,13 +391,11 @@ WindowStatistics StatisticsOfWindow(const std::vector<double>& concentrations, l
         return StatisticsOfSortedLists(levels, aucs, twacs);
     }
     const std::vector<std::size_t> ranks = StatisticRanks(aucs.size(), levels);
-    const bool allFinite =
-        std::all_of(aucs.begin(), aucs.end(), [](double sum) { return std::isfinite(sum); });
     const RankedValues sums(aucs, ranks, threads);
     WindowStatistics statistics;
     statistics.aucs =
         StatisticsOfRankedList(aucs.size(), levels, [&](std::size_t i) { return sums.At(i); });
-    if (allFinite) {
+    if (sums.AllFinite()) {
         statistics.twacs = StatisticsOfRankedList(
             aucs.size(), levels, [&](std::size_t i) { return sums.At(i) / lengthValue; });
     } else {

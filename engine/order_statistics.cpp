@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <exception>
 #include <system_error>
@@ -131,7 +132,7 @@ void Select(double* data, std::size_t size, const std::vector<Wanted>& wanted, F
 constexpr std::size_t kPassSearchMinimum = std::size_t{1} << 16;
 // The values of the wanted buckets are copied out only when they are this small a share of
 // the list; otherwise the list is searched in place.
-constexpr std::size_t kLargestCopiedShare = 16;
+constexpr std::size_t kLargestCopiedShare = 8;
 
 // Runs work(part, begin, end) for `parts` consecutive shares of [0, size), the first on this
 // thread; a part whose thread cannot be had runs here after the others.
@@ -239,35 +240,48 @@ void TakeSingleValueBuckets(const double* data, std::size_t size, std::size_t pa
     }
 }
 
-// Finds the wanted ranks of a NaN-free list with three passes shared by `parts` threads: the
-// range of keys, a histogram, and a copy of the values of the buckets that hold wanted ranks,
-// searched then as a short list. False when the list holds NaN, has one key only, or the
+// Finds the wanted ranks of a NaN-free list of key range `range` with two passes shared by
+// `parts` threads: a histogram, and a copy of the values of the buckets that hold wanted
+// ranks, searched then as a short list. False when the list holds NaN, has one key only, or the
 // wanted buckets are too large to copy; the list is not changed, `found` may be.
+// The lowest and highest key of a list and whether it holds NaN, in one pass shared by the
+// threads.
+struct KeyRange {
+    std::uint64_t lowest = ~std::uint64_t{0};
+    std::uint64_t highest = 0;
+    bool hasNan = false;
+};
+
+KeyRange RangeOf(const std::vector<double>& values, std::size_t parts) {
+    const double* data = values.data();
+    std::vector<KeyRange> partRanges(parts);
+    ForEachPart(values.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        KeyRange range;
+        for (std::size_t i = begin; i < end; ++i) {
+            range.hasNan = range.hasNan || std::isnan(data[i]);
+            const std::uint64_t key = AscendingKey(data[i]);
+            range.lowest = std::min(range.lowest, key);
+            range.highest = std::max(range.highest, key);
+        }
+        partRanges[part] = range;
+    });
+    KeyRange range;
+    for (const KeyRange& part : partRanges) {
+        range.lowest = std::min(range.lowest, part.lowest);
+        range.highest = std::max(range.highest, part.highest);
+        range.hasNan = range.hasNan || part.hasNan;
+    }
+    return range;
+}
+
 bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>& wanted,
-                    std::size_t parts, Found& found) {
+                    std::size_t parts, const KeyRange& range, Found& found) {
     const std::size_t size = values.size();
     const double* data = values.data();
-    std::vector<std::uint64_t> partLowest(parts, ~std::uint64_t{0});
-    std::vector<std::uint64_t> partHighest(parts, 0);
-    std::vector<char> partHasNan(parts, 0);
-    ForEachPart(size, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        std::uint64_t lowest = ~std::uint64_t{0};
-        std::uint64_t highest = 0;
-        bool hasNan = false;
-        for (std::size_t i = begin; i < end; ++i) {
-            hasNan = hasNan || std::isnan(data[i]);
-            const std::uint64_t key = AscendingKey(data[i]);
-            lowest = std::min(lowest, key);
-            highest = std::max(highest, key);
-        }
-        partLowest[part] = lowest;
-        partHighest[part] = highest;
-        partHasNan[part] = hasNan;
-    });
-    if (std::find(partHasNan.begin(), partHasNan.end(), 1) != partHasNan.end()) return false;
+    if (range.hasNan) return false;
     PassBuckets layout;
-    layout.lowest = *std::min_element(partLowest.begin(), partLowest.end());
-    layout.highest = *std::max_element(partHighest.begin(), partHighest.end());
+    layout.lowest = range.lowest;
+    layout.highest = range.highest;
     if (layout.lowest == layout.highest) return false;
     const int topBit = 63 - std::countl_zero(layout.lowest ^ layout.highest);
     const int bucketBits =
@@ -382,11 +396,17 @@ RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t>
         }
         const std::size_t parts = std::clamp<std::size_t>(
             threads, 1, std::max<std::size_t>(values.size() / kPassSearchMinimum, 1));
-        if (wanted.size() == ranks.size() && SelectByPasses(values, wanted, parts, found_)) {
+        const KeyRange range = RangeOf(values, parts);
+        allFinite_ = !range.hasNan && range.lowest >= AscendingKey(-DBL_MAX) &&
+                     range.highest <= AscendingKey(DBL_MAX);
+        if (wanted.size() == ranks.size() && SelectByPasses(values, wanted, parts, range, found_)) {
             std::sort(found_.begin(), found_.end());
             return;
         }
         found_.clear();
+    } else {
+        allFinite_ = std::all_of(values.begin(), values.end(),
+                                 [](double value) { return std::isfinite(value); });
     }
     const auto numbersEnd = std::partition(values.begin(), values.end(),
                                            [](double value) { return !std::isnan(value); });

@@ -62,6 +62,9 @@ TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
             for (unsigned threads : {1u, 3u}) {
                 std::vector<double> list = values;
                 const RankedValues ranked(list, ranks, threads);
+                EXPECT_EQ(ranked.AllFinite(),
+                          std::all_of(values.begin(), values.end(),
+                                      [](double v) { return std::isfinite(v); }));
                 for (std::size_t rank : ranks) {
                     const double expected = sorted[rank];
                     const double found = ranked.At(rank);
