@@ -116,9 +116,21 @@ bool TakeSeriesBlock(SeriesAnalysis& analysis, const std::vector<double>& thresh
         if (previous.present && row.t < previous.t) return false;
         previous = {row.t, row.concentration, true};
     }
+    // A row at or below every threshold while no event runs changes no event.
+    const double lowestLevel =
+        thresholdLevels.empty() ? 0.0
+                                : *std::min_element(thresholdLevels.begin(), thresholdLevels.end());
+    bool eventRuns =
+        std::any_of(analysis.thresholds.begin(), analysis.thresholds.end(),
+                    [](const TThresholdLevelAnalysis& level) { return level.inEvent; });
     for (const TTimeConcentration& row : rows) {
         current = row;
-        FeedRowToEvents(analysis, thresholdLevels, current, history, kRowRead);
+        if (eventRuns || thresholdLevels.empty() || !(current.concentration <= lowestLevel)) {
+            FeedRowToEvents(analysis, thresholdLevels, current, history, kRowRead);
+            eventRuns =
+                std::any_of(analysis.thresholds.begin(), analysis.thresholds.end(),
+                            [](const TThresholdLevelAnalysis& level) { return level.inEvent; });
+        }
         history.Push(current);
         analysis.windows.UpdateWindows(current.concentration);
     }

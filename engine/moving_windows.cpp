@@ -578,11 +578,6 @@ void MovingWindows::ReserveRows(std::size_t rowCount) {
     }
 }
 
-void MovingWindows::UpdateWindows(double concentration) {
-    concentrations_.push_back(concentration);
-    finished_ = false;
-}
-
 void MovingWindows::Finish() {
     if (finished_) return;
     for (int k = 0; k < kWindowCount; ++k) {

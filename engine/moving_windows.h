@@ -50,7 +50,10 @@ class MovingWindows {
     /// it the series grows as its rows arrive.
     void ReserveRows(std::size_t rowCount);
     /// Takes the concentration of the next row.
-    void UpdateWindows(double concentration);
+    void UpdateWindows(double concentration) {
+        concentrations_.push_back(concentration);
+        finished_ = false;
+    }
     /// Computes and keeps the value lists of all windows once the last row has been taken,
     /// for callers that read them; a second call without new rows changes nothing. The
     /// summary does not need it: without kept lists it computes one window at a time.
