@@ -1,5 +1,6 @@
 #include "common/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kivo {
@@ -64,7 +65,20 @@ bool TextLineReader::Open(std::FILE* file) {
         return false;
     }
     buffer_.resize(kBlockBytes);
+    data_ = buffer_.data();
     return true;
+}
+
+void TextLineReader::OpenText(std::string_view text) {
+    Close();
+    carry_.clear();
+    lineNumber_ = 0;
+    reachedEnd_ = false;
+    failed_ = false;
+    inputDone_ = true;
+    data_ = text.data();
+    begin_ = 0;
+    end_ = std::min(text.size(), text.find(kEndOfTextByte));
 }
 
 void TextLineReader::Close() {
@@ -95,7 +109,7 @@ bool TextLineReader::NextLine(std::string_view& line) {
     bool overlong = false;  // the line is longer than longestLine_ and is passed over
     for (;;) {
         if (begin_ < end_) {
-            const char* start = buffer_.data() + begin_;
+            const char* start = data_ + begin_;
             const std::size_t available = end_ - begin_;
             const void* found = std::memchr(start, '\n', available);
             if (found != nullptr) {

@@ -31,6 +31,8 @@ class TextLineReader {
     bool OpenAt(const std::string& path, std::uint64_t offset, long linesBefore);
     /// Takes over an open stream (such as one from fmemopen), closed by Close; false for null.
     bool Open(std::FILE* file);
+    /// Reads the lines of `text`, which must outlive the reading, without copying it.
+    void OpenText(std::string_view text);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
@@ -53,6 +55,7 @@ class TextLineReader {
 
     std::FILE* file_ = nullptr;
     std::vector<char> buffer_;
+    const char* data_ = nullptr;  ///< buffer_, or the text of OpenText
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::string carry_;

@@ -78,7 +78,7 @@ ConversionResume ConvertInBlocks(const std::string& path, unsigned threads, std:
                  kByteOrderMark)) {
             return false;
         }
-        if (!in.Open(::fmemopen(text.text, text.size, "rb"))) return false;
+        in.OpenText(std::string_view(text.text, text.size));
         bool stop = false;
         const bool converted = convert(in, text.fileStart, text.lastBlock, block, stop) &&
                                !(in.Failed() && !in.ReachedEnd());

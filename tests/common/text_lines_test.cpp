@@ -54,6 +54,13 @@ TEST(TextLines, ReaderAndSplitterAgreeOnLineRules) {
         std::vector<std::string> split;
         for (auto line : SplitTextLines(c.bytes)) split.emplace_back(line);
         EXPECT_EQ(split, c.lines);
+
+        std::vector<std::string> fromText;
+        reader.OpenText(c.bytes);
+        std::string_view line;
+        while (reader.NextLine(line)) fromText.emplace_back(line);
+        EXPECT_EQ(fromText, c.lines);
+        EXPECT_TRUE(reader.ReachedEnd());
     }
 }
 
