@@ -190,6 +190,14 @@ struct PartCounts {
     std::size_t highestRun = 0;
 };
 
+// The tables of SelectByPasses, one per bucket.
+struct PassTables {
+    std::vector<PartCounts> counts;
+    std::vector<std::size_t> starts;
+    std::vector<char> bucketWanted;
+    std::vector<std::size_t> copyStart;
+};
+
 // Finds the wanted buckets whose values all have one key, in one pass shared by the threads;
 // their ranks are found, and they are wanted no longer.
 template <typename BucketOfRank>
@@ -291,10 +299,17 @@ bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>
     layout.bucketCount =
         static_cast<std::size_t>((layout.highest >> layout.shift) - layout.lowestBucket) + 1;
 
-    std::vector<PartCounts> counts(parts);
+    // The tables of the passes are kept from list to list (on the calling thread): memory new
+    // to the process costs more than the passes over a list of a few hundred thousand values.
+    thread_local PassTables tables;
+    std::vector<PartCounts>& counts = tables.counts;
+    counts.resize(parts);
+    for (PartCounts& mine : counts) {
+        mine.buckets.assign(layout.bucketCount, 0);
+        mine.lowestRun = mine.highestRun = 0;
+    }
     ForEachPart(size, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         PartCounts& mine = counts[part];
-        mine.buckets.assign(layout.bucketCount, 0);
         for (std::size_t i = begin; i < end; ++i) {
             const std::uint64_t key = AscendingKey(data[i]);
             if (key == layout.lowest) {
@@ -309,7 +324,8 @@ bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>
     std::size_t lowestRun = 0;
     std::size_t highestRun = 0;
     // starts[b]: the rank of the first value of bucket b; the buckets follow the lowest run.
-    std::vector<std::size_t> starts(layout.bucketCount + 1, 0);
+    std::vector<std::size_t>& starts = tables.starts;
+    starts.assign(layout.bucketCount + 1, 0);
     for (const PartCounts& mine : counts) {
         lowestRun += mine.lowestRun;
         highestRun += mine.highestRun;
@@ -319,7 +335,8 @@ bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>
     for (std::size_t b = 1; b <= layout.bucketCount; ++b) starts[b] += starts[b - 1];
 
     // The ranks inside the runs are known; the others lie in wanted buckets.
-    std::vector<char> bucketWanted(layout.bucketCount, 0);
+    std::vector<char>& bucketWanted = tables.bucketWanted;
+    bucketWanted.assign(layout.bucketCount, 0);
     std::vector<Wanted> inBuckets;
     for (const Wanted& w : wanted) {
         if (w.inRange < lowestRun) {
@@ -338,7 +355,8 @@ bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>
                                         starts.begin() - 1);
     };
     // A bucket's values start in the copy after those of the wanted buckets below it.
-    std::vector<std::size_t> copyStart(layout.bucketCount + 1, 0);
+    std::vector<std::size_t>& copyStart = tables.copyStart;
+    copyStart.assign(layout.bucketCount + 1, 0);
     const auto countCopied = [&] {
         for (std::size_t b = 0; b < layout.bucketCount; ++b) {
             copyStart[b + 1] = copyStart[b] + (bucketWanted[b] ? starts[b + 1] - starts[b] : 0);
