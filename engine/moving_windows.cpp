@@ -39,8 +39,9 @@ constexpr std::size_t kRadixSortMinimum = 512;
 // move the break-even point up: measured on hourly TOXSWA series and on synthetic ones.
 constexpr long long kLeastChainLength = 2048;
 constexpr long long kLeastChainLengthAvx512 = 8192;
-// A thread takes a share of a window's rows only when there are this many for each.
-constexpr long long kLeastValuesPerThread = 4096;
+// A thread takes a share of a window's rows only when the share is this much work (values
+// times window length): starting a thread costs about as much as summing a small window.
+constexpr long long kLeastWorkPerThread = 1LL << 26;
 
 // Independent vector accumulators of a wide block: enough to cover the latency of an addition.
 constexpr int kWideBlockVectors = 8;
@@ -513,7 +514,9 @@ void FillWindowSums(const std::vector<double>& concentrations, long long lengthS
     const long long valueCount = sampleCount - lengthSamples + 1;
     sums.resize(valueCount);
     const long long parts = std::clamp<long long>(
-        threads, 1, std::max<long long>(valueCount / kLeastValuesPerThread, 1));
+        threads, 1,
+        std::max<long long>(
+            valueCount * std::min(lengthSamples, kLeastChainLength) / kLeastWorkPerThread, 1));
     std::vector<std::exception_ptr> failures(parts);
     auto sumPart = [&](long long part) {
         try {

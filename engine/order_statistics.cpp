@@ -130,6 +130,9 @@ void Select(double* data, std::size_t size, const std::vector<Wanted>& wanted, F
 
 // Lists at least this long are searched by whole passes shared between threads.
 constexpr std::size_t kPassSearchMinimum = std::size_t{1} << 16;
+// A thread takes a share of a pass only when the share is this long: starting a thread costs
+// more than a pass over a shorter one.
+constexpr std::size_t kLeastValuesPerPart = std::size_t{1} << 20;
 // The values of the wanted buckets are copied out only when they are this small a share of
 // the list; otherwise the list is searched in place.
 constexpr std::size_t kLargestCopiedShare = 8;
@@ -413,7 +416,7 @@ RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t>
             if (rank < values.size()) wanted.push_back({rank, rank});
         }
         const std::size_t parts = std::clamp<std::size_t>(
-            threads, 1, std::max<std::size_t>(values.size() / kPassSearchMinimum, 1));
+            threads, 1, std::max<std::size_t>(values.size() / kLeastValuesPerPart, 1));
         const KeyRange range = RangeOf(values, parts);
         allFinite_ = !range.hasNan && range.lowest >= AscendingKey(-DBL_MAX) &&
                      range.highest <= AscendingKey(DBL_MAX);

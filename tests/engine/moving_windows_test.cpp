@@ -129,7 +129,10 @@ std::vector<double> NonNegativeSeries(std::size_t count, int kind, std::uint64_t
 TEST(WindowSums, LongWindowsOfNonNegativeValuesEqualTheRingSumsOnAnyNumberOfThreads) {
     for (int kind = 0; kind < 5; ++kind) {
         for (long long length : {2048LL, 2500LL, 9000LL}) {
-            for (long long count : {length, (length < 9000 ? 4 : 2) * length + 17}) {
+            // The longest series is enough work for threads to share it.
+            const long long longest = length == 2048 && kind == 1 ? 70000 : 0;
+            for (long long count : {length, (length < 9000 ? 4 : 2) * length + 17, longest}) {
+                if (count == 0) continue;
                 const std::vector<double> series = NonNegativeSeries(count, kind, count * 7 + kind);
                 const std::vector<double> reference = ReferenceWindowSums(series, length);
                 SCOPED_TRACE("kind " + std::to_string(kind) + ", length " + std::to_string(length) +

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,10 +53,16 @@ TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
         }
     };
     for (int kind = 0; kind < 7; ++kind) {
-        for (std::size_t count : {std::size_t{100}, std::size_t{5000}, std::size_t{200000}}) {
+        // Lists of two million values and more share their passes between threads.
+        const bool shared = kind == 4 || kind == 6;
+        for (std::size_t count : {std::size_t{100}, std::size_t{5000}, std::size_t{200000},
+                                  shared ? std::size_t{2200000} : std::size_t{0}}) {
+            if (count == 0) continue;
             SCOPED_TRACE("kind " + std::to_string(kind) + ", count " + std::to_string(count));
             std::vector<double> values(count);
             for (double& v : values) v = value(kind);
+            // Descending, so that the parts of a shared pass see different values.
+            if (count > 1000000) std::sort(values.begin(), values.end(), std::greater<>());
             const std::vector<double> sorted = Sorted(values);
             std::vector<std::size_t> ranks = {0, count - 1, count / 2, count / 3, 7};
             for (int i = 0; i < 10; ++i) ranks.push_back(random() % count);
