@@ -205,13 +205,15 @@ void SumCycleRows(const double* current, const double* previous, long long lengt
 // The window values valueBegin .. valueEnd-1: value 0 is the sum of the first full ring, value
 // v that of series row v+length-1, which is row m of the ring cycle that starts at a multiple
 // of the length.
+// With `range`, the key range of the values is taken while they are fresh in the cache.
 void SumWindowValues(const double* samples, long long length, long long valueBegin,
                      long long valueEnd, double* sums, WindowSumVectors vectors,
-                     ChainWorkspace& workspace) {
+                     ChainWorkspace& workspace, KeyRange* range) {
     if (valueBegin == 0 && valueEnd > 0) {
         double firstSum = 0.0;
         for (long long slot = 0; slot < length; ++slot) firstSum += samples[slot];
         sums[0] = firstSum;
+        if (range != nullptr) range->Take(sums, 1);
         valueBegin = 1;
     }
     for (long long value = valueBegin; value < valueEnd;) {
@@ -219,8 +221,12 @@ void SumWindowValues(const double* samples, long long length, long long valueBeg
         const long long cycleStart = row / length * length;
         const long long rowBegin = row - cycleStart;
         const long long rowEnd = std::min(length, rowBegin + (valueEnd - value));
+        double* cycleSums = sums + (cycleStart - length + 1);
         SumCycleRows(samples + cycleStart, samples + cycleStart - length, length, rowBegin, rowEnd,
-                     sums + (cycleStart - length + 1), vectors, workspace);
+                     cycleSums, vectors, workspace);
+        if (range != nullptr) {
+            range->Take(cycleSums + rowBegin, static_cast<std::size_t>(rowEnd - rowBegin));
+        }
         value += rowEnd - rowBegin;
     }
 }
@@ -380,7 +386,8 @@ WindowStatistics StatisticsOfWindow(const std::vector<double>& concentrations, l
                                     const std::vector<int>& levels, WindowBuffers& buffers,
                                     unsigned threads) {
     std::vector<double>& aucs = buffers.aucs;
-    FillWindowSums(concentrations, length, aucs, WindowSumVectors::Widest, threads);
+    KeyRange range;
+    FillWindowSums(concentrations, length, aucs, WindowSumVectors::Widest, threads, &range);
     if (aucs.empty()) return {};
     const double lengthValue = static_cast<double>(length);
     if (aucs.size() < kRadixSortMinimum) {
@@ -392,7 +399,7 @@ WindowStatistics StatisticsOfWindow(const std::vector<double>& concentrations, l
         return StatisticsOfSortedLists(levels, aucs, twacs);
     }
     const std::vector<std::size_t> ranks = StatisticRanks(aucs.size(), levels);
-    const RankedValues sums(aucs, ranks, threads);
+    const RankedValues sums(aucs, ranks, threads, range);
     WindowStatistics statistics;
     statistics.aucs =
         StatisticsOfRankedList(aucs.size(), levels, [&](std::size_t i) { return sums.At(i); });
@@ -505,8 +512,10 @@ std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
 }
 
 void FillWindowSums(const std::vector<double>& concentrations, long long lengthSamples,
-                    std::vector<double>& sums, WindowSumVectors vectors, unsigned threads) {
+                    std::vector<double>& sums, WindowSumVectors vectors, unsigned threads,
+                    KeyRange* range) {
     const long long sampleCount = static_cast<long long>(concentrations.size());
+    if (range != nullptr) *range = KeyRange{};
     if (lengthSamples <= 0 || lengthSamples > sampleCount) {
         sums.clear();
         return;
@@ -518,11 +527,13 @@ void FillWindowSums(const std::vector<double>& concentrations, long long lengthS
         std::max<long long>(
             valueCount * std::min(lengthSamples, kLeastChainLength) / kLeastWorkPerThread, 1));
     std::vector<std::exception_ptr> failures(parts);
+    std::vector<KeyRange> partRanges(parts);
     auto sumPart = [&](long long part) {
         try {
             ChainWorkspace workspace;
             SumWindowValues(concentrations.data(), lengthSamples, valueCount * part / parts,
-                            valueCount * (part + 1) / parts, sums.data(), vectors, workspace);
+                            valueCount * (part + 1) / parts, sums.data(), vectors, workspace,
+                            range != nullptr ? &partRanges[part] : nullptr);
         } catch (...) {
             failures[part] = std::current_exception();
         }
@@ -542,6 +553,9 @@ void FillWindowSums(const std::vector<double>& concentrations, long long lengthS
     for (long long part = done; part < parts; ++part) sumPart(part);
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
+    }
+    if (range != nullptr) {
+        for (const KeyRange& part : partRanges) range->Take(part);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/analysis_settings.h"
 #include "common/text_file_writer.h"
+#include "engine/order_statistics.h"
 
 namespace kivo {
 
@@ -29,10 +30,11 @@ std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
                                    WindowSumVectors vectors = WindowSumVectors::Widest);
 
 /// FastWindowSums into `sums`, whose memory is reused when it is large enough; up to
-/// `threads` threads share the rows (the bits are the same whatever their number).
+/// `threads` threads share the rows (the bits are the same whatever their number). With
+/// `range`, also the key range of the sums, taken as they are written.
 void FillWindowSums(const std::vector<double>& concentrations, long long lengthSamples,
                     std::vector<double>& sums, WindowSumVectors vectors = WindowSumVectors::Widest,
-                    unsigned threads = 1);
+                    unsigned threads = 1, KeyRange* range = nullptr);
 
 /// The window means: every sum divided by the window length.
 std::vector<double> WindowMeans(const std::vector<double>& sums, long long lengthSamples);

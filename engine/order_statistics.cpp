@@ -255,33 +255,14 @@ void TakeSingleValueBuckets(const double* data, std::size_t size, std::size_t pa
 // `parts` threads: a histogram, and a copy of the values of the buckets that hold wanted
 // ranks, searched then as a short list. False when the list holds NaN, has one key only, or the
 // wanted buckets are too large to copy; the list is not changed, `found` may be.
-// The lowest and highest key of a list and whether it holds NaN, in one pass shared by the
-// threads.
-struct KeyRange {
-    std::uint64_t lowest = ~std::uint64_t{0};
-    std::uint64_t highest = 0;
-    bool hasNan = false;
-};
-
+// The key range of a list, in one pass shared by the threads.
 KeyRange RangeOf(const std::vector<double>& values, std::size_t parts) {
-    const double* data = values.data();
     std::vector<KeyRange> partRanges(parts);
     ForEachPart(values.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        KeyRange range;
-        for (std::size_t i = begin; i < end; ++i) {
-            range.hasNan = range.hasNan || std::isnan(data[i]);
-            const std::uint64_t key = AscendingKey(data[i]);
-            range.lowest = std::min(range.lowest, key);
-            range.highest = std::max(range.highest, key);
-        }
-        partRanges[part] = range;
+        partRanges[part].Take(values.data() + begin, end - begin);
     });
     KeyRange range;
-    for (const KeyRange& part : partRanges) {
-        range.lowest = std::min(range.lowest, part.lowest);
-        range.highest = std::max(range.highest, part.highest);
-        range.hasNan = range.hasNan || part.hasNan;
-    }
+    for (const KeyRange& part : partRanges) range.Take(part);
     return range;
 }
 
@@ -406,8 +387,31 @@ std::uint64_t AscendingKey(double value) {
     return bits >> 63 ? ~bits : bits | kSignBit;
 }
 
+void KeyRange::Take(const double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        hasNan = hasNan || std::isnan(values[i]);
+        const std::uint64_t key = AscendingKey(values[i]);
+        lowest = std::min(lowest, key);
+        highest = std::max(highest, key);
+    }
+}
+
+void KeyRange::Take(const KeyRange& other) {
+    lowest = std::min(lowest, other.lowest);
+    highest = std::max(highest, other.highest);
+    hasNan = hasNan || other.hasNan;
+}
+
 RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks,
-                           unsigned threads) {
+                           unsigned threads)
+    : RankedValues(values, std::move(ranks), threads, KeyRange{}, false) {}
+
+RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks,
+                           unsigned threads, const KeyRange& range)
+    : RankedValues(values, std::move(ranks), threads, range, true) {}
+
+RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks,
+                           unsigned threads, const KeyRange& knownRange, bool rangeKnown) {
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
     if (values.size() >= kPassSearchMinimum) {
@@ -417,7 +421,7 @@ RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t>
         }
         const std::size_t parts = std::clamp<std::size_t>(
             threads, 1, std::max<std::size_t>(values.size() / kLeastValuesPerPart, 1));
-        const KeyRange range = RangeOf(values, parts);
+        const KeyRange range = rangeKnown ? knownRange : RangeOf(values, parts);
         allFinite_ = !range.hasNan && range.lowest >= AscendingKey(-DBL_MAX) &&
                      range.highest <= AscendingKey(DBL_MAX);
         if (wanted.size() == ranks.size() && SelectByPasses(values, wanted, parts, range, found_)) {

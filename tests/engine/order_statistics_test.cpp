@@ -66,9 +66,13 @@ TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
             const std::vector<double> sorted = Sorted(values);
             std::vector<std::size_t> ranks = {0, count - 1, count / 2, count / 3, 7};
             for (int i = 0; i < 10; ++i) ranks.push_back(random() % count);
-            for (unsigned threads : {1u, 3u}) {
+            KeyRange range;
+            range.Take(values.data(), values.size());
+            // Threads 1 and 3; with 2, the key range is handed over as the window sums find it.
+            for (unsigned threads : {1u, 2u, 3u}) {
                 std::vector<double> list = values;
-                const RankedValues ranked(list, ranks, threads);
+                const RankedValues ranked = threads == 2 ? RankedValues(list, ranks, threads, range)
+                                                         : RankedValues(list, ranks, threads);
                 EXPECT_EQ(ranked.AllFinite(),
                           std::all_of(values.begin(), values.end(),
                                       [](double v) { return std::isfinite(v); }));
