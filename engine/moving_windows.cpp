@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -358,14 +360,79 @@ std::array<WindowStatistics, kWindowCount> StatisticsOfKeptLists(MovingWindows& 
     return statistics;
 }
 
+// The number of window values of a series (0 when the window has no slot or is too long).
+long long WindowValueCount(const std::vector<double>& concentrations, long long lengthSamples) {
+    const long long sampleCount = static_cast<long long>(concentrations.size());
+    if (lengthSamples <= 0 || lengthSamples > sampleCount) return 0;
+    return sampleCount - lengthSamples + 1;
+}
+
+// Fills the `valueCount` window values at `sums`; the threads write (and first touch) their
+// own shares.
+void FillWindowSumsAt(const std::vector<double>& concentrations, long long lengthSamples,
+                      double* sums, long long valueCount, WindowSumVectors vectors,
+                      unsigned threads, KeyRange* range) {
+    if (range != nullptr) *range = KeyRange{};
+    if (valueCount == 0) return;
+    const long long parts = std::clamp<long long>(
+        threads, 1,
+        std::max<long long>(
+            valueCount * std::min(lengthSamples, kLeastChainLength) / kLeastWorkPerThread, 1));
+    std::vector<std::exception_ptr> failures(parts);
+    std::vector<KeyRange> partRanges(parts);
+    auto sumPart = [&](long long part) {
+        try {
+            ChainWorkspace workspace;
+            SumWindowValues(concentrations.data(), lengthSamples, valueCount * part / parts,
+                            valueCount * (part + 1) / parts, sums, vectors, workspace,
+                            range != nullptr ? &partRanges[part] : nullptr);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    long long done = 1;
+    for (long long part = 1; part < parts; ++part) {
+        try {
+            helpers.emplace_back(sumPart, part);
+            done = part + 1;
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: this one sums the rest
+        }
+    }
+    sumPart(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (long long part = done; part < parts; ++part) sumPart(part);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    if (range != nullptr) {
+        for (const KeyRange& part : partRanges) range->Take(part);
+    }
+}
+
+// Memory for a window's values that is not filled with zeros first: the sums write every
+// value, each thread its own share, and a long series' list is new memory, whose first touch
+// costs more than the values written there.
+class SumBuffer {
+  public:
+    explicit SumBuffer(std::size_t capacity) : values_(new double[capacity]), capacity_(capacity) {
+        AdviseHugePages(values_.get(), capacity * sizeof(double));
+    }
+    double* data() { return values_.get(); }
+    std::size_t capacity() const { return capacity_; }
+
+  private:
+    std::unique_ptr<double[]> values_;
+    std::size_t capacity_;
+};
+
 // The list of one window computed afresh, reused from window to window; room for the
 // longest list from the start, so no list grows by copying.
 struct WindowBuffers {
-    explicit WindowBuffers(std::size_t mostValues) {
-        aucs.reserve(mostValues);
-        AdviseHugePages(aucs.data(), aucs.capacity() * sizeof(double));
-    }
-    std::vector<double> aucs;
+    explicit WindowBuffers(std::size_t mostValues) : sums(mostValues) {}
+    SumBuffer sums;
+    std::vector<double> aucs;  ///< a short list, sorted
     std::vector<double> twacs;
     AscendingSorter sorter;
 };
@@ -385,18 +452,22 @@ std::vector<double> StatisticsOfRankedList(std::size_t count, const std::vector<
 WindowStatistics StatisticsOfWindow(const std::vector<double>& concentrations, long long length,
                                     const std::vector<int>& levels, WindowBuffers& buffers,
                                     unsigned threads) {
-    std::vector<double>& aucs = buffers.aucs;
+    const long long valueCount = WindowValueCount(concentrations, length);
+    if (valueCount == 0) return {};
+    const std::span<double> aucs(buffers.sums.data(), static_cast<std::size_t>(valueCount));
     KeyRange range;
-    FillWindowSums(concentrations, length, aucs, WindowSumVectors::Widest, threads, &range);
-    if (aucs.empty()) return {};
+    FillWindowSumsAt(concentrations, length, aucs.data(), valueCount, WindowSumVectors::Widest,
+                     threads, &range);
     const double lengthValue = static_cast<double>(length);
     if (aucs.size() < kRadixSortMinimum) {
+        std::vector<double>& shortAucs = buffers.aucs;
+        shortAucs.assign(aucs.begin(), aucs.end());
         std::vector<double>& twacs = buffers.twacs;
         twacs.resize(aucs.size());
         for (std::size_t i = 0; i < aucs.size(); ++i) twacs[i] = aucs[i] / lengthValue;
-        buffers.sorter.Sort(aucs);
+        buffers.sorter.Sort(shortAucs);
         buffers.sorter.Sort(twacs);
-        return StatisticsOfSortedLists(levels, aucs, twacs);
+        return StatisticsOfSortedLists(levels, shortAucs, twacs);
     }
     const std::vector<std::size_t> ranks = StatisticRanks(aucs.size(), levels);
     const RankedValues sums(aucs, ranks, threads, range);
@@ -514,49 +585,10 @@ std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
 void FillWindowSums(const std::vector<double>& concentrations, long long lengthSamples,
                     std::vector<double>& sums, WindowSumVectors vectors, unsigned threads,
                     KeyRange* range) {
-    const long long sampleCount = static_cast<long long>(concentrations.size());
-    if (range != nullptr) *range = KeyRange{};
-    if (lengthSamples <= 0 || lengthSamples > sampleCount) {
-        sums.clear();
-        return;
-    }
-    const long long valueCount = sampleCount - lengthSamples + 1;
-    sums.resize(valueCount);
-    const long long parts = std::clamp<long long>(
-        threads, 1,
-        std::max<long long>(
-            valueCount * std::min(lengthSamples, kLeastChainLength) / kLeastWorkPerThread, 1));
-    std::vector<std::exception_ptr> failures(parts);
-    std::vector<KeyRange> partRanges(parts);
-    auto sumPart = [&](long long part) {
-        try {
-            ChainWorkspace workspace;
-            SumWindowValues(concentrations.data(), lengthSamples, valueCount * part / parts,
-                            valueCount * (part + 1) / parts, sums.data(), vectors, workspace,
-                            range != nullptr ? &partRanges[part] : nullptr);
-        } catch (...) {
-            failures[part] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    long long done = 1;
-    for (long long part = 1; part < parts; ++part) {
-        try {
-            helpers.emplace_back(sumPart, part);
-            done = part + 1;
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: this one sums the rest
-        }
-    }
-    sumPart(0);
-    for (std::thread& helper : helpers) helper.join();
-    for (long long part = done; part < parts; ++part) sumPart(part);
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-    }
-    if (range != nullptr) {
-        for (const KeyRange& part : partRanges) range->Take(part);
-    }
+    const long long valueCount = WindowValueCount(concentrations, lengthSamples);
+    sums.resize(static_cast<std::size_t>(valueCount));
+    FillWindowSumsAt(concentrations, lengthSamples, sums.data(), valueCount, vectors, threads,
+                     range);
 }
 
 std::vector<double> WindowMeans(const std::vector<double>& sums, long long lengthSamples) {

@@ -256,7 +256,7 @@ void TakeSingleValueBuckets(const double* data, std::size_t size, std::size_t pa
 // ranks, searched then as a short list. False when the list holds NaN, has one key only, or the
 // wanted buckets are too large to copy; the list is not changed, `found` may be.
 // The key range of a list, in one pass shared by the threads.
-KeyRange RangeOf(const std::vector<double>& values, std::size_t parts) {
+KeyRange RangeOf(std::span<const double> values, std::size_t parts) {
     std::vector<KeyRange> partRanges(parts);
     ForEachPart(values.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         partRanges[part].Take(values.data() + begin, end - begin);
@@ -266,7 +266,7 @@ KeyRange RangeOf(const std::vector<double>& values, std::size_t parts) {
     return range;
 }
 
-bool SelectByPasses(const std::vector<double>& values, const std::vector<Wanted>& wanted,
+bool SelectByPasses(std::span<const double> values, const std::vector<Wanted>& wanted,
                     std::size_t parts, const KeyRange& range, Found& found) {
     const std::size_t size = values.size();
     const double* data = values.data();
@@ -402,15 +402,15 @@ void KeyRange::Take(const KeyRange& other) {
     hasNan = hasNan || other.hasNan;
 }
 
-RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks,
+RankedValues::RankedValues(std::span<double> values, std::vector<std::size_t> ranks,
                            unsigned threads)
     : RankedValues(values, std::move(ranks), threads, KeyRange{}, false) {}
 
-RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks,
+RankedValues::RankedValues(std::span<double> values, std::vector<std::size_t> ranks,
                            unsigned threads, const KeyRange& range)
     : RankedValues(values, std::move(ranks), threads, range, true) {}
 
-RankedValues::RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks,
+RankedValues::RankedValues(std::span<double> values, std::vector<std::size_t> ranks,
                            unsigned threads, const KeyRange& knownRange, bool rangeKnown) {
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());

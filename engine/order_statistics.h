@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,9 +29,9 @@ class RankedValues {
     /// Finds the values at `ranks` (positions, any order) of the ascending order of `values`;
     /// the list keeps its values but not their order. Up to `threads` threads share the
     /// passes over a long list.
-    RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks, unsigned threads = 1);
+    RankedValues(std::span<double> values, std::vector<std::size_t> ranks, unsigned threads = 1);
     /// The same for a list whose key range is known already (its own pass is spared).
-    RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks, unsigned threads,
+    RankedValues(std::span<double> values, std::vector<std::size_t> ranks, unsigned threads,
                  const KeyRange& range);
     /// The value at a position that was asked for.
     double At(std::size_t rank) const;
@@ -38,7 +39,7 @@ class RankedValues {
     bool AllFinite() const { return allFinite_; }
 
   private:
-    RankedValues(std::vector<double>& values, std::vector<std::size_t> ranks, unsigned threads,
+    RankedValues(std::span<double> values, std::vector<std::size_t> ranks, unsigned threads,
                  const KeyRange& knownRange, bool rangeKnown);
 
     std::vector<std::pair<std::size_t, double>> found_;
