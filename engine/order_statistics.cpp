@@ -387,12 +387,67 @@ std::uint64_t AscendingKey(double value) {
     return bits >> 63 ? ~bits : bits | kSignBit;
 }
 
-void KeyRange::Take(const double* values, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
+namespace {
+
+// The key range of `count` values, branch-free so that the compiler can use vector lanes:
+// AscendingKey flips every bit of a negative number and only the sign bit of another.
+template <int kLanes>
+[[gnu::always_inline]] inline void TakeKeys(const double* values, std::size_t count,
+                                            std::uint64_t& lowest, std::uint64_t& highest,
+                                            bool& hasNan) {
+    std::uint64_t laneLowest[kLanes];
+    std::uint64_t laneHighest[kLanes];
+    std::uint64_t laneNan[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) {
+        laneLowest[lane] = lowest;
+        laneHighest[lane] = highest;
+        laneNan[lane] = 0;
+    }
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const double value = values[i + lane];
+            const auto bits = std::bit_cast<std::uint64_t>(value);
+            const std::uint64_t key =
+                bits ^
+                (static_cast<std::uint64_t>(static_cast<std::int64_t>(bits) >> 63) | kSignBit);
+            laneLowest[lane] = laneLowest[lane] < key ? laneLowest[lane] : key;
+            laneHighest[lane] = laneHighest[lane] > key ? laneHighest[lane] : key;
+            laneNan[lane] |= value != value ? 1 : 0;
+        }
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+        lowest = std::min(lowest, laneLowest[lane]);
+        highest = std::max(highest, laneHighest[lane]);
+        hasNan = hasNan || laneNan[lane] != 0;
+    }
+    for (; i < count; ++i) {
         hasNan = hasNan || std::isnan(values[i]);
         const std::uint64_t key = AscendingKey(values[i]);
         lowest = std::min(lowest, key);
         highest = std::max(highest, key);
+    }
+}
+
+__attribute__((target("avx512f"))) void TakeKeysAvx512(const double* values, std::size_t count,
+                                                       std::uint64_t& lowest,
+                                                       std::uint64_t& highest, bool& hasNan) {
+    TakeKeys<8>(values, count, lowest, highest, hasNan);
+}
+
+void TakeKeysPlain(const double* values, std::size_t count, std::uint64_t& lowest,
+                   std::uint64_t& highest, bool& hasNan) {
+    TakeKeys<4>(values, count, lowest, highest, hasNan);
+}
+
+}  // namespace
+
+void KeyRange::Take(const double* values, std::size_t count) {
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    if (avx512) {
+        TakeKeysAvx512(values, count, lowest, highest, hasNan);
+    } else {
+        TakeKeysPlain(values, count, lowest, highest, hasNan);
     }
 }
 
