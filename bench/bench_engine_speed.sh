@@ -132,7 +132,7 @@ def add(measure, value, target="", met=None):
 out_thresholds = ["0.001", "0.01", "0.02"]
 out_settings = settings("long", "toxswa_out_data_553", [f"{long_out}, segment=10"],
                         out_thresholds, window=56, substance="EXSW2")
-(k_s, k_m, k_c), (p_s, _, p_c), (c_s, _, c_c) = alternate(5, [
+(k_s, k_m, k_c), (p_s, _, p_c), (c_s, _, c_c) = alternate(7, [
     ([kivo, out_settings], work, None, True),
     (["/usr/bin/python3", peer, long_out, "10", "EXSW2", *out_thresholds, "--out",
       os.path.join(work, "peer")], work, None, True),
@@ -146,7 +146,7 @@ add("20-year .out: KIVO peak memory", f"{k_m:.1f} MiB", "< 100 MB", k_m * 1.0485
 
 # 2. 10 million rows against the engine of the reference commit.
 ten = os.path.join(data, "rows-10000000")
-(n_s, n_m, n_c), (r_s, r_m, r_c) = alternate(2, [([kivo, "rows.kvo"], ten, None, True),
+(n_s, n_m, n_c), (r_s, r_m, r_c) = alternate(3, [([kivo, "rows.kvo"], ten, None, True),
                                        ([reference, "rows.kvo"], ten, None, True)])
 add("10 M rows: KIVO", f"{n_s:.2f} s (cpu {n_c:.2f} s)")
 add("10 M rows: engine of 2d15053", f"{r_s:.2f} s (cpu {r_c:.2f} s), {r_m:.0f} MiB")
@@ -157,7 +157,7 @@ add("10 M rows: KIVO peak memory", f"{n_m:.0f} MiB ({n_m * 2**20 / 1e7:.1f} B/ro
 
 # 3. 8 copies of the 20-year file, 2 threads against 1.
 eight = settings("eight", "toxswa_out_data_553", copies(8), out_thresholds, 56, "EXSW2")
-(one_s, one_m, one_c), (two_s, two_m, two_c) = alternate(3, [([kivo, eight], work, threads_env(1), True),
+(one_s, one_m, one_c), (two_s, two_m, two_c) = alternate(5, [([kivo, eight], work, threads_env(1), True),
                                                ([kivo, eight], work, threads_env(2), True)])
 add("8 files: KIVO_THREADS=1", f"{one_s:.3f} s, {one_m:.0f} MiB")
 add("8 files: KIVO_THREADS=2", f"{two_s:.3f} s, {two_m:.0f} MiB")
