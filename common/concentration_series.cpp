@@ -565,6 +565,17 @@ int ReadConcentrationRow(ConcentrationStream& in, std::string& token, TTimeConce
     return 0;
 }
 
+void ForEachConcentrationRow(ConcentrationStream& in,
+                             const std::function<void(const TTimeConcentration&)>& take) {
+    std::string token;
+    TTimeConcentration row;
+    for (;;) {
+        const int result = ReadConcentrationRow(in, token, row);
+        if (result == 1) return;
+        if (result == 0) take(row);
+    }
+}
+
 int CountStepsPerDay(const std::string& path, const std::string& displayName) {
     ConcentrationStream in(path, displayName);
     if (!in.IsOpen()) throw FatalError(FileReadError(in.DisplayName()));
@@ -595,12 +606,7 @@ std::vector<TTimeConcentration> ReadConcentrationFile(const std::string& path,
     ConcentrationStream in(path, displayName);
     if (!in.IsOpen()) throw FatalError(FileReadError(in.DisplayName()));
     std::vector<TTimeConcentration> rows;
-    std::string token;
-    TTimeConcentration row;
-    int result = 0;
-    while ((result = ReadConcentrationRow(in, token, row)) != 1) {
-        if (result == 0) rows.push_back(row);
-    }
+    ForEachConcentrationRow(in, [&](const TTimeConcentration& row) { rows.push_back(row); });
     if (!in.ReachedEnd()) throw FatalError(FileReadError(in.DisplayName()));
     return rows;
 }

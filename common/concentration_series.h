@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -80,6 +81,12 @@ class ConcentrationStream {
 /// date/time token, a row cut short, a concentration that is no number) throws FatalError
 /// naming the file, the line and the offending text.
 int ReadConcentrationRow(ConcentrationStream& in, std::string& token, TTimeConcentration& row);
+
+/// Reads the rows of `in` up to the end of its data and hands each to `take`, passing over
+/// comments; a malformed row throws FatalError as ReadConcentrationRow does. Whether the data
+/// ended cleanly, in.ReachedEnd() tells afterwards.
+void ForEachConcentrationRow(ConcentrationStream& in,
+                             const std::function<void(const TTimeConcentration&)>& take);
 
 /// The number of rows whose t lies after the first row's t by at most one day. Throws
 /// FatalError "Error while reading file \"<name>\"!" for a missing or unreadable file.

@@ -220,4 +220,23 @@ void LineBlockReader::Work() {
     }
 }
 
+LineBlockResume TakeBlocksInOrder(LineBlockReader& reader,
+                                  const std::function<bool(const LineBlock&)>& take) {
+    LineBlockResume resume;
+    if (!reader.Start()) return resume;
+    for (std::uint64_t index = 0; index < reader.BlockCount(); ++index) {
+        const LineBlock& block = reader.Take(index);
+        if (!block.usable || block.begin != resume.offset || !take(block)) return resume;
+        resume.offset = block.end;
+        resume.linesBefore += block.lineEnds;
+        const bool endsInput = block.endsInput;
+        reader.Release(index);
+        if (endsInput) {
+            resume.complete = true;
+            return resume;
+        }
+    }
+    return resume;
+}
+
 }  // namespace kivo

@@ -83,4 +83,17 @@ class LineBlockReader {
     bool stop_ = false;
 };
 
+/// Where taking a file's blocks in order stopped: at the end of its input, or at the start of
+/// the first block not taken (a line start), with the line ends before it.
+struct LineBlockResume {
+    bool complete = false;
+    std::uint64_t offset = 0;
+    long linesBefore = 0;
+};
+
+/// Starts `reader` and hands its usable blocks to `take` in file order, as long as `take`
+/// accepts them (returns true); stops before the first block that is not usable or is refused.
+LineBlockResume TakeBlocksInOrder(LineBlockReader& reader,
+                                  const std::function<bool(const LineBlock&)>& take);
+
 }  // namespace kivo

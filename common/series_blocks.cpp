@@ -23,14 +23,8 @@ bool ParseRows(char* text, std::size_t size, bool fileStart, SeriesBlockRows& ro
     std::FILE* memory = ::fmemopen(text, size, "rb");
     if (memory == nullptr) return false;
     ConcentrationStream in(memory, {});
-    std::string token;
-    TTimeConcentration row;
     try {
-        for (;;) {
-            const int result = ReadConcentrationRow(in, token, row);
-            if (result == 1) break;
-            if (result == 0) rows.push_back(row);
-        }
+        ForEachConcentrationRow(in, [&](const TTimeConcentration& row) { rows.push_back(row); });
     } catch (const FatalError&) {
         return false;
     }
@@ -121,7 +115,6 @@ bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows,
 SeriesResumePoint ReadSeriesBlocks(const std::string& path, unsigned threads,
                                    std::size_t blockBytes,
                                    const std::function<bool(const SeriesBlockRows&)>& takeBlock) {
-    SeriesResumePoint resume;
     std::vector<SeriesBlockRows> slotRows;
     LineBlockReader reader(path, blockBytes, std::max(threads, 1u), [&](LineBlockText& block) {
         SeriesBlockRows& rows = slotRows[block.slot];
@@ -139,22 +132,8 @@ SeriesResumePoint ReadSeriesBlocks(const std::string& path, unsigned threads,
         return ParseRows(block.text, block.size, block.fileStart, rows);
     });
     slotRows.resize(reader.Slots());
-    if (!reader.Start()) return resume;
-    for (std::uint64_t index = 0; index < reader.BlockCount(); ++index) {
-        const LineBlock& block = reader.Take(index);
-        if (!block.usable || block.begin != resume.offset || !takeBlock(slotRows[block.slot])) {
-            return resume;
-        }
-        resume.offset = block.end;
-        resume.linesBefore += block.lineEnds;
-        const bool endsInput = block.endsInput;
-        reader.Release(index);
-        if (endsInput) {
-            resume.complete = true;
-            return resume;
-        }
-    }
-    return resume;
+    return TakeBlocksInOrder(
+        reader, [&](const LineBlock& block) { return takeBlock(slotRows[block.slot]); });
 }
 
 }  // namespace kivo

@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "common/concentration_series.h"
+#include "common/line_blocks.h"
 
 namespace kivo {
 
 /// Where ReadSeriesBlocks stopped: at the end of the series, or at a byte offset (the start of
 /// a line) from which the file is read on one row at a time.
-struct SeriesResumePoint {
-    bool complete = false;     ///< every row was handed over and the input ended cleanly
-    std::uint64_t offset = 0;  ///< where to go on reading when not complete
-    long linesBefore = 0;      ///< the line ends before `offset`
-};
+using SeriesResumePoint = LineBlockResume;
 
 /// The rows of one block of whole lines, in file order.
 using SeriesBlockRows = std::vector<TTimeConcentration>;

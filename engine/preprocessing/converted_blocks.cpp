@@ -90,28 +90,21 @@ ConversionResume ConvertInBlocks(const std::string& path, unsigned threads, std:
         return converted;
     });
     slots = std::make_unique<Slot[]>(reader.Slots());
-    if (!reader.Start()) return resume;
-    for (std::uint64_t index = 0; index < reader.BlockCount(); ++index) {
-        const LineBlock& taken = reader.Take(index);
-        const ConvertedBlock& block = slots[taken.slot].block;
-        if (!taken.usable || taken.begin != resume.offset ||
-            (resume.timeStarted && !block.Empty() && block.FirstT() < resume.lastT)) {
-            return resume;
+    const LineBlockResume taken = TakeBlocksInOrder(reader, [&](const LineBlock& block) {
+        const ConvertedBlock& rowsOfBlock = slots[block.slot].block;
+        if (resume.timeStarted && !rowsOfBlock.Empty() && rowsOfBlock.FirstT() < resume.lastT) {
+            return false;  // the time order check across blocks: read again line by line
         }
-        block.Replay(out, rows);
-        if (!block.Empty()) {
+        rowsOfBlock.Replay(out, rows);
+        if (!rowsOfBlock.Empty()) {
             resume.timeStarted = true;
-            resume.lastT = block.LastT();
+            resume.lastT = rowsOfBlock.LastT();
         }
-        resume.offset = taken.end;
-        resume.linesBefore += taken.lineEnds;
-        const bool endsInput = taken.endsInput;
-        reader.Release(index);
-        if (endsInput) {
-            resume.complete = true;
-            return resume;
-        }
-    }
+        return true;
+    });
+    resume.complete = taken.complete;
+    resume.offset = taken.offset;
+    resume.linesBefore = taken.linesBefore;
     return resume;
 }
 

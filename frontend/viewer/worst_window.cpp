@@ -31,16 +31,11 @@ double RingSum(const std::vector<double>& values, qsizetype last, qsizetype leng
 ExactSeries ReadExactSeries(const QString& path) {
     ExactSeries series;
     ConcentrationStream in(QFile::encodeName(path).toStdString(), path.toStdString());
-    std::string token;
-    TTimeConcentration row;
     try {
-        for (;;) {
-            const int result = ReadConcentrationRow(in, token, row);
-            if (result == 1) break;
-            if (result == 2) continue;
+        ForEachConcentrationRow(in, [&](const TTimeConcentration& row) {
             series.t.push_back(row.t);
             series.concentrations.push_back(row.concentration);
-        }
+        });
         series.readError = !in.ReachedEnd();
     } catch (const FatalError&) {
         series.readError = true;

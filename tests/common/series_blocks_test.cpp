@@ -39,17 +39,11 @@ bool operator==(const Reading& a, const Reading& b) {
 // Goes on row by row from `resume`, as the analysis does after the blocks.
 void ReadOnFrom(const std::string& path, const SeriesResumePoint& resume, Reading& reading) {
     ConcentrationStream in(path, "s.con", resume.offset, resume.linesBefore);
-    std::string token;
-    TTimeConcentration row;
     try {
-        for (;;) {
-            const int result = ReadConcentrationRow(in, token, row);
-            if (result == 1) break;
-            if (result == 0) {
-                reading.rows.push_back(row);
-                reading.lines.push_back(in.LineNumber());
-            }
-        }
+        ForEachConcentrationRow(in, [&](const TTimeConcentration& row) {
+            reading.rows.push_back(row);
+            reading.lines.push_back(in.LineNumber());
+        });
     } catch (const FatalError& error) {
         reading.error = error.what();
     }

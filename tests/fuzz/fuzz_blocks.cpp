@@ -44,14 +44,8 @@ std::string SeriesReading(const std::string& path, unsigned threads, std::size_t
     }
     if (resume.complete) return reading;
     ConcentrationStream in(path, "s.con", resume.offset, resume.linesBefore);
-    std::string token;
-    TTimeConcentration row;
     try {
-        for (;;) {
-            const int result = ReadConcentrationRow(in, token, row);
-            if (result == 1) break;
-            if (result == 0) add(row);
-        }
+        ForEachConcentrationRow(in, add);
     } catch (const FatalError& error) {
         reading += "|";
         reading += error.what();
