@@ -91,4 +91,19 @@ std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
+std::string HourlyDateToken(int hour) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int year = 1980, month = 0, day = 1 + hour / 24;
+    for (;;) {
+        const int inMonth = kDays[month] + (month == 1 && year % 4 == 0 ? 1 : 0);
+        if (day <= inMonth) break;
+        day -= inMonth;
+        if (++month == 12) month = 0, ++year;
+    }
+    return TwoDigits(day) + "-" + kMonths[month] + "-" + std::to_string(year) + "-" +
+           TwoDigits(hour % 24) + "h00";
+}
+
 }  // namespace kivo::test

@@ -32,6 +32,9 @@ using FileMap = std::map<std::string, std::string>;
 FileMap FilesIn(const std::filesystem::path& directory);
 /// A number from 0 to 99 as two digits ("07"), as dates in series files have them.
 std::string TwoDigits(int value);
+/// The date/time token of the hour `hour` counted from 1 January 1980, 00h00
+/// ("02-Jan-1980-05h00" for hour 29), as TOXSWA files and series files write it.
+std::string HourlyDateToken(int hour);
 /// The directory of the tests' fixture files.
 std::string TestDataPath(const std::string& relative);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/fatal_error.h"
+#include "tests/test_support.h"
 
 namespace kivo {
 namespace {
@@ -79,10 +80,8 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
 std::string Rows(int first, int count, const std::string& lineEnd = "\n") {
     std::string text;
     for (int i = first; i < first + count; ++i) {
-        const int hour = i % 24;
-        text += std::string("0") + std::to_string(1 + i / 24 % 9) + "-Jan-1980-" +
-                (hour < 10 ? "0" : "") + std::to_string(hour) + "h00\t" + std::to_string(i) + "\t" +
-                std::to_string(i % 7) + ".5" + lineEnd;
+        text += test::HourlyDateToken(i) + "\t" + std::to_string(i) + "\t" + std::to_string(i % 7) +
+                ".5" + lineEnd;
     }
     return text;
 }

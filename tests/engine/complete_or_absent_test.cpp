@@ -25,31 +25,16 @@ namespace fs = std::filesystem;
 using test::FileMap;
 using test::FilesIn;
 
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-int DaysInMonth(int year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return kDays[month] + (month == 1 && year % 4 == 0 ? 1 : 0);
-}
-
 /// A TOXSWA 5.5.3 output of `hours` hourly rows from 1 Jan 1980; `badRow` (if not negative)
 /// holds a concentration that is no number.
 std::string Out553(int hours, int variant, int badRow = -1) {
     std::string text;
     for (int line = 0; line < 12; ++line) text += "* header\r\n";
-    int year = 1980, month = 0, day = 1;
     for (int i = 0; i < hours; ++i) {
-        const int hour = i % 24;
-        if (i > 0 && hour == 0 && ++day > DaysInMonth(year, month)) {
-            day = 1;
-            if (++month == 12) month = 0, ++year;
-        }
         const std::string value =
             i == badRow ? "x" : std::to_string(((i * (variant + 3)) % 17) / 10.0);
-        text += "  " + std::to_string(i / 24.0) + "  " + test::TwoDigits(day) + "-" +
-                kMonths[month] + "-" + std::to_string(year) + "-" + test::TwoDigits(hour) +
-                "h00  ConLiqWatLay_A  " + value + "\r\n";
+        text += "  " + std::to_string(i / 24.0) + "  " + test::HourlyDateToken(i) +
+                "  ConLiqWatLay_A  " + value + "\r\n";
     }
     return text;
 }

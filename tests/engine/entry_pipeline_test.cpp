@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 using test::FileMap;
 using test::FilesIn;
 
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 /// How one input of a case differs from an ordinary hourly series.
 struct Flaw {
     int row = -1;       // the row it concerns; -1: none
@@ -35,14 +32,11 @@ std::string Out553(int days, int variant, const Flaw& flaw = {}) {
     std::string text;
     for (int line = 0; line < 12; ++line) text += "* header\r\n";
     for (int i = 0; i < days * 24; ++i) {
-        const int hour = i % 24;
-        const int day = 1 + i / 24;
         std::string value = std::to_string(((i * (variant + 3)) % 23) / 10.0);
         std::string t = std::to_string(i / 24.0);
         if (i == flaw.row && !flaw.value.empty()) value = flaw.value;
         if (i == flaw.row && !flaw.time.empty()) t = flaw.time;
-        text += "  " + t + "  " + test::TwoDigits(day) + "-" + kMonths[0] + "-1980-" +
-                test::TwoDigits(hour) + "h00  ConLiqWatLay_A  " + value + "\r\n";
+        text += "  " + t + "  " + test::HourlyDateToken(i) + "  ConLiqWatLay_A  " + value + "\r\n";
     }
     return text;
 }
@@ -52,9 +46,8 @@ std::string Series(int days, int variant, int backwardRow = -1) {
     std::string text = "# Date/Time\t\t\tt\t\tConcentration\r\n";
     for (int i = 0; i < days * 24; ++i) {
         const double t = (i == backwardRow ? i - 30 : i) / 24.0;
-        text += test::TwoDigits(1 + i / 24) + "-Jan-1980-" + test::TwoDigits(i % 24) + "h00\t" +
-                std::to_string(t) + "\t" + std::to_string(((i * (variant + 2)) % 19) / 7.0) +
-                "\r\n";
+        text += test::HourlyDateToken(i) + "\t" + std::to_string(t) + "\t" +
+                std::to_string(((i * (variant + 2)) % 19) / 7.0) + "\r\n";
     }
     return text;
 }

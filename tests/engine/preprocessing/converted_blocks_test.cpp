@@ -11,6 +11,7 @@
 
 #include "common/analysis_settings.h"
 #include "engine/preprocessing/conversions.h"
+#include "tests/test_support.h"
 
 namespace kivo {
 namespace {
@@ -72,9 +73,7 @@ std::string OutText(int steps, Change change, const std::string& lineEnd = "\r\n
     for (int line = 0; line < 12; ++line) text += "* header" + lineEnd;
     text += "* Unit for ConLiqWatLay is (g.m-3)" + lineEnd + "*" + lineEnd;
     for (int step = 0; step < steps; ++step) {
-        const int hour = step % 24;
-        const std::string date = "0" + std::to_string(1 + step / 24) + "-Jan-1980-" +
-                                 (hour < 10 ? "0" : "") + std::to_string(hour) + "h00";
+        const std::string date = test::HourlyDateToken(step);
         std::string t = std::to_string(step / 24.0);
         std::string line = "    " + t + "  " + date + " ConLiqWatLay_A    0.1" +
                            std::to_string(step % 10) + "0000E-02   0." + std::to_string(step) +
