@@ -26,9 +26,8 @@ constexpr std::size_t kBlockBytes = 1 << 17;
 constexpr char kEndOfTextByte = '\x1A';
 constexpr std::size_t kDateTimeTokenLength = 17;
 
-/// Blank, tab, LF, VT, FF and CR separate tokens.
 constexpr bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return IsSeriesBlank(c);
 }
 
 char AsciiLower(char c) {
@@ -105,28 +104,9 @@ int MonthNumberOf(std::string_view abbreviation) {
     return lastMonth;
 }
 
-/// The position of the first blank at or after `at`, or `stop`. Tokens are long, so eight
-/// bytes are tested at once for anything at or below the space character.
+/// The position of the first blank at or after `at`, or `stop`.
 std::size_t TokenEnd(const char* data, std::size_t at, std::size_t stop) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-        while (at + 8 <= stop) {
-            std::uint64_t word;
-            std::memcpy(&word, data + at, 8);
-            // The lowest flagged byte is the first one below 0x21 (higher flags may be spurious).
-            const std::uint64_t low = (word - kOnes * 0x21) & ~word & kHighBits;
-            if (low == 0) {
-                at += 8;
-                continue;
-            }
-            at += static_cast<std::size_t>(std::countr_zero(low) / 8);
-            if (IsBlank(data[at])) return at;
-            ++at;
-        }
-    }
-    while (at < stop && !IsBlank(data[at])) ++at;
-    return at;
+    return static_cast<std::size_t>(SeriesTokenEnd(data + at, data + stop) - data);
 }
 
 /// The exactly representable powers of ten.
@@ -295,6 +275,28 @@ bool ReadLeadingNumber(std::string_view text, double& value, std::size_t& used) 
 }
 
 }  // namespace
+
+const char* SeriesTokenEnd(const char* at, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+        while (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            // The lowest flagged byte is the first one below 0x21 (higher flags may be spurious).
+            const std::uint64_t low = (word - kOnes * 0x21) & ~word & kHighBits;
+            if (low == 0) {
+                at += 8;
+                continue;
+            }
+            at += std::countr_zero(low) / 8;
+            if (IsBlank(*at)) return at;
+            ++at;
+        }
+    }
+    while (at < end && !IsBlank(*at)) ++at;
+    return at;
+}
 
 bool ReadSeriesNumber(std::string_view text, double& value) {
     std::size_t used = 0;

@@ -25,6 +25,15 @@ std::map<std::string, int>& MonthNumbers();
 /// Fills MonthNumbers (the engine does so before anything else).
 void FillMonthNumbers();
 
+/// Blank, tab, LF, VT, FF and CR separate the tokens of a series file.
+constexpr bool IsSeriesBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+/// The position of the first blank at or after `at` in [at, end), or `end`: where a token of
+/// a series file ends.
+const char* SeriesTokenEnd(const char* at, const char* end);
+
 /// Reads the whole of `text` as the series reader reads a concentration; false when it is
 /// no number of the double range.
 bool ReadSeriesNumber(std::string_view text, double& value);

@@ -31,35 +31,9 @@ bool ParseRows(char* text, std::size_t size, bool fileStart, SeriesBlockRows& ro
     return in.ReachedEnd();
 }
 
-constexpr bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The position of the first blank at or after `at` (or `end`). Eight bytes are tested at
-// once for anything at or below the space character.
-const char* TokenEnd(const char* at, const char* end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    while (std::endian::native == std::endian::little && end - at >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        // The lowest flagged byte is the first one below 0x21 (higher flags may be spurious).
-        const std::uint64_t low = (word - kOnes * 0x21) & ~word & kHighBits;
-        if (low == 0) {
-            at += 8;
-            continue;
-        }
-        at += std::countr_zero(low) / 8;
-        if (IsBlank(*at)) return at;
-        ++at;
-    }
-    while (at < end && !IsBlank(*at)) ++at;
-    return at;
-}
-
 // The position of the first byte after `at` that is no blank of a line (LF excluded).
 const char* SkipLineBlanks(const char* at, const char* end) {
-    while (at < end && *at != '\n' && IsBlank(*at)) ++at;
+    while (at < end && *at != '\n' && IsSeriesBlank(*at)) ++at;
     return at;
 }
 
@@ -82,7 +56,7 @@ bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows,
             at = nextLine(lf == nullptr ? end : static_cast<const char*>(lf));
             continue;
         }
-        const char* dateEnd = TokenEnd(at, end);
+        const char* dateEnd = SeriesTokenEnd(at, end);
         if (dateEnd == at) {
             const char* afterBlanks = SkipLineBlanks(at, end);
             if (afterBlanks != end && *afterBlanks != '\n') return false;  // blanks, then a token
@@ -92,9 +66,9 @@ bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows,
         TTimeConcentration row;
         if (!ReadDateTimeToken(std::string_view(at, dateEnd - at), row.dateTime)) return false;
         const char* tStart = SkipLineBlanks(dateEnd, end);
-        const char* tEnd = TokenEnd(tStart, end);
+        const char* tEnd = SeriesTokenEnd(tStart, end);
         const char* valueStart = SkipLineBlanks(tEnd, end);
-        const char* valueEnd = TokenEnd(valueStart, end);
+        const char* valueEnd = SeriesTokenEnd(valueStart, end);
         const char* afterTokens = SkipLineBlanks(valueEnd, end);
         // The row must fill its line: three tokens, then only blanks up to the line end.
         if (tStart == tEnd || valueStart == valueEnd ||

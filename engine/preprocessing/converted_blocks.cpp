@@ -102,9 +102,7 @@ ConversionResume ConvertInBlocks(const std::string& path, unsigned threads, std:
         }
         return true;
     });
-    resume.complete = taken.complete;
-    resume.offset = taken.offset;
-    resume.linesBefore = taken.linesBefore;
+    static_cast<LineBlockResume&>(resume) = taken;
     return resume;
 }
 

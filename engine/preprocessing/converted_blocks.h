@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/line_blocks.h"
 #include "common/text_file_writer.h"
 #include "common/text_lines.h"
 #include "engine/preprocessing/conversion_frame.h"
@@ -44,10 +45,7 @@ class ConvertedBlock : public RowSink {
 
 /// Where a conversion in blocks stopped: at the end of the input, or at a byte offset (a line
 /// start) from which the lines are converted one at a time.
-struct ConversionResume {
-    bool complete = false;
-    std::uint64_t offset = 0;
-    long linesBefore = 0;
+struct ConversionResume : LineBlockResume {
     bool timeStarted = false;  ///< a row was converted: its t is `lastT`
     double lastT = 0.0;
 };
