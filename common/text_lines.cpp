@@ -181,4 +181,27 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
+bool FileMayContain(const std::string& path, std::string_view text) {
+    if (text.empty()) return true;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return true;
+    // Each block starts with the last text.size() - 1 bytes of the one before, so that a
+    // match across a block boundary is seen.
+    const std::size_t overlap = text.size() - 1;
+    std::vector<char> block(std::max<std::size_t>(std::size_t{1} << 16, 2 * text.size()));
+    std::size_t kept = 0;
+    bool found = false;
+    while (!found) {
+        const std::size_t count = std::fread(block.data() + kept, 1, block.size() - kept, file);
+        if (count == 0) break;
+        const std::string_view bytes(block.data(), kept + count);
+        found = bytes.find(text) != std::string_view::npos;
+        kept = std::min(overlap, bytes.size());
+        std::memmove(block.data(), block.data() + bytes.size() - kept, kept);
+    }
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    return found || readFailed;
+}
+
 }  // namespace kivo

@@ -72,4 +72,8 @@ std::vector<std::string_view> SplitTextLines(std::string_view text);
 /// Reads a whole file into a string; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
+/// False only when the bytes of the file certainly do not hold `text`: a quick raw scan that
+/// lets a caller skip reading a long file line by line. True when the file cannot be read.
+bool FileMayContain(const std::string& path, std::string_view text);
+
 }  // namespace kivo

@@ -30,6 +30,7 @@ bool FindLineContaining(const std::string& fileName, std::string_view text, std:
     std::error_code error;
     found = false;
     if (!std::filesystem::is_regular_file(fileName, error)) return false;
+    if (!FileMayContain(fileName, text)) return true;
     TextLineReader reader;
     if (!reader.Open(fileName)) return false;
     reader.SetLongestLine(kLongestSoughtLine);

@@ -168,6 +168,29 @@ TEST(TextLines, ReadingADirectoryFails) {
     EXPECT_FALSE(reader.ReachedEnd());
 }
 
+TEST(TextLines, FileMayContainIsFalseOnlyWhenNoByteRunMatches) {
+    test::TempDir dir;
+    const std::size_t block = std::size_t{1} << 16;
+    const std::string filler(block - 3, '.');
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool mayContain;
+    } cases[] = {
+        {"absent", filler + filler, false},
+        {"empty file", "", false},
+        {"at the start", "* Run ID" + filler, true},
+        {"across the first block border", filler + "* Run ID" + filler, true},
+        {"at the very end", filler + filler + "* Run", false},
+        {"in the second block", filler + filler + "* Run ID", true},
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(dir.File("f.txt"), c.bytes);
+        EXPECT_EQ(FileMayContain(dir.File("f.txt"), "* Run ID"), c.mayContain) << c.name;
+    }
+    EXPECT_TRUE(FileMayContain(dir.File("missing.txt"), "* Run ID"));
+}
+
 TEST(TextFileWriter, WritesBytesUnchangedWithCrLf) {
     test::TempDir dir;
     TextFileWriter writer;
