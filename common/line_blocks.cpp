@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
+
+#include "common/page_memory.h"
 
 namespace kivo {
 namespace {
@@ -20,17 +23,32 @@ constexpr std::size_t kTailStepBytes = std::size_t{1} << 16;
 // costs more than the parsing of it.
 class ByteBuffer {
   public:
-    char* data() { return bytes_.get(); }
+    ByteBuffer() = default;
+    ~ByteBuffer() { Allocator().deallocate(bytes_, capacity_); }
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    char* data() { return bytes_; }
     std::size_t size() const { return size_; }
     void clear() { size_ = 0; }
+    // Grows without filling: every byte is read into before it is used.
+    void Reserve(std::size_t bytes) {
+        if (bytes <= capacity_) return;
+        const std::size_t capacity = std::max(bytes, 2 * capacity_);
+        char* grown = Allocator().allocate(capacity);
+        if (size_ > 0) std::memcpy(grown, bytes_, size_);
+        Allocator().deallocate(bytes_, capacity_);
+        bytes_ = grown;
+        capacity_ = capacity;
+    }
     // Appends up to `count` bytes from `offset`; fewer only at the end of the file. False on a
     // read error.
     bool AppendAt(int fd, std::uint64_t offset, std::size_t count) {
         Reserve(size_ + count);
         std::size_t got = 0;
         while (got < count) {
-            const ssize_t n = ::pread(fd, bytes_.get() + size_ + got, count - got,
-                                      static_cast<off_t>(offset + got));
+            const ssize_t n =
+                ::pread(fd, bytes_ + size_ + got, count - got, static_cast<off_t>(offset + got));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;
             if (n == 0) break;
@@ -41,17 +59,9 @@ class ByteBuffer {
     }
 
   private:
-    // Grows without filling: every byte is read into before it is used.
-    void Reserve(std::size_t bytes) {
-        if (bytes <= capacity_) return;
-        const std::size_t capacity = std::max(bytes, 2 * capacity_);
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
-        bytes_ = std::move(grown);
-        capacity_ = capacity;
-    }
+    using Allocator = HugePageAllocator<char>;
 
-    std::unique_ptr<char[]> bytes_;
+    char* bytes_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
@@ -167,6 +177,12 @@ LineBlockReader::Slot& LineBlockReader::SlotOf(std::uint64_t index) {
 // block that many blocks before), so that a worker slowed down holds up no other.
 void LineBlockReader::Work() {
     ByteBuffer bytes;
+    // Room for a block with the first step of its last line, so that it seldom grows.
+    try {
+        bytes.Reserve(blockBytes_ + kTailStepBytes + 1);
+    } catch (const std::bad_alloc&) {
+        // Only a head start: the blocks still grow the buffer as far as memory allows.
+    }
     for (;;) {
         std::uint64_t index = 0;
         {
@@ -185,7 +201,13 @@ void LineBlockReader::Work() {
         block.slot = static_cast<std::size_t>(&slot - slots_.data());
         std::size_t first = 0;
         std::size_t stopAt = 0;
-        if (ReadBlockLines(fd_, fileBytes_, blockBytes_, index, bytes, block, first, stopAt)) {
+        bool read = false;
+        try {
+            read = ReadBlockLines(fd_, fileBytes_, blockBytes_, index, bytes, block, first, stopAt);
+        } catch (const std::bad_alloc&) {
+            read = false;  // no memory for the block: it is read again line by line
+        }
+        if (read) {
             LineBlockText text;
             text.text = bytes.data() + first;
             text.size = stopAt - first;

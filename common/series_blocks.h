@@ -8,6 +8,7 @@
 
 #include "common/concentration_series.h"
 #include "common/line_blocks.h"
+#include "common/page_memory.h"
 
 namespace kivo {
 
@@ -15,8 +16,9 @@ namespace kivo {
 /// a line) from which the file is read on one row at a time.
 using SeriesResumePoint = LineBlockResume;
 
-/// The rows of one block of whole lines, in file order.
-using SeriesBlockRows = std::vector<TTimeConcentration>;
+/// The rows of one block of whole lines, in file order (on huge pages: a long series' blocks
+/// are large and new to the process).
+using SeriesBlockRows = std::vector<TTimeConcentration, HugePageAllocator<TTimeConcentration>>;
 
 /// Reads a series file in blocks of about `blockBytes` bytes of whole lines, parsed side by side
 /// by `threads` threads, and hands the rows of each block to `takeBlock` in file order. A block

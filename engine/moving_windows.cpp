@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "common/number_formats.h"
+#include "common/page_memory.h"
 #include "engine/chain_window_sums.h"
 #include "engine/console.h"
 #include "engine/conventions.h"
-#include "engine/memory_advice.h"
 #include "engine/order_statistics.h"
 
 namespace kivo {
@@ -361,7 +361,7 @@ std::array<WindowStatistics, kWindowCount> StatisticsOfKeptLists(MovingWindows& 
 }
 
 // The number of window values of a series (0 when the window has no slot or is too long).
-long long WindowValueCount(const std::vector<double>& concentrations, long long lengthSamples) {
+long long WindowValueCount(std::span<const double> concentrations, long long lengthSamples) {
     const long long sampleCount = static_cast<long long>(concentrations.size());
     if (lengthSamples <= 0 || lengthSamples > sampleCount) return 0;
     return sampleCount - lengthSamples + 1;
@@ -369,9 +369,9 @@ long long WindowValueCount(const std::vector<double>& concentrations, long long 
 
 // Fills the `valueCount` window values at `sums`; the threads write (and first touch) their
 // own shares.
-void FillWindowSumsAt(const std::vector<double>& concentrations, long long lengthSamples,
-                      double* sums, long long valueCount, WindowSumVectors vectors,
-                      unsigned threads, KeyRange* range) {
+void FillWindowSumsAt(std::span<const double> concentrations, long long lengthSamples, double* sums,
+                      long long valueCount, WindowSumVectors vectors, unsigned threads,
+                      KeyRange* range) {
     if (range != nullptr) *range = KeyRange{};
     if (valueCount == 0) return;
     const long long parts = std::clamp<long long>(
@@ -416,14 +416,16 @@ void FillWindowSumsAt(const std::vector<double>& concentrations, long long lengt
 // costs more than the values written there.
 class SumBuffer {
   public:
-    explicit SumBuffer(std::size_t capacity) : values_(new double[capacity]), capacity_(capacity) {
-        AdviseHugePages(values_.get(), capacity * sizeof(double));
-    }
-    double* data() { return values_.get(); }
+    explicit SumBuffer(std::size_t capacity)
+        : values_(HugePageAllocator<double>().allocate(capacity)), capacity_(capacity) {}
+    ~SumBuffer() { HugePageAllocator<double>().deallocate(values_, capacity_); }
+    SumBuffer(const SumBuffer&) = delete;
+    SumBuffer& operator=(const SumBuffer&) = delete;
+    double* data() { return values_; }
     std::size_t capacity() const { return capacity_; }
 
   private:
-    std::unique_ptr<double[]> values_;
+    double* values_;
     std::size_t capacity_;
 };
 
@@ -449,7 +451,7 @@ std::vector<double> StatisticsOfRankedList(std::size_t count, const std::vector<
 // are selected without sorting, the same values a sort in the order of AscendingKey puts
 // there. Finite sums divided by a positive length keep that order (-0.0 and underflow to
 // zero included), so the means' ranks are the sums' ranks divided.
-WindowStatistics StatisticsOfWindow(const std::vector<double>& concentrations, long long length,
+WindowStatistics StatisticsOfWindow(std::span<const double> concentrations, long long length,
                                     const std::vector<int>& levels, WindowBuffers& buffers,
                                     unsigned threads) {
     const long long valueCount = WindowValueCount(concentrations, length);
@@ -582,7 +584,7 @@ std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
     return sums;
 }
 
-void FillWindowSums(const std::vector<double>& concentrations, long long lengthSamples,
+void FillWindowSums(std::span<const double> concentrations, long long lengthSamples,
                     std::vector<double>& sums, WindowSumVectors vectors, unsigned threads,
                     KeyRange* range) {
     const long long valueCount = WindowValueCount(concentrations, lengthSamples);
@@ -621,7 +623,6 @@ void MovingWindows::SetStepsPerDay(int stepsPerDay) {
 void MovingWindows::ReserveRows(std::size_t rowCount) {
     try {
         concentrations_.reserve(rowCount);
-        AdviseHugePages(concentrations_.data(), concentrations_.capacity() * sizeof(double));
     } catch (const std::bad_alloc&) {
         // Only a hint: the rows still fit one at a time as far as memory allows.
     }
@@ -638,7 +639,7 @@ void MovingWindows::Finish() {
             windowTwacs_[k] = windowTwacs_[earlier];
             continue;
         }
-        windowAucs_[k] = FastWindowSums(concentrations_, length);
+        FillWindowSums(concentrations_, length, windowAucs_[k]);
         windowTwacs_[k] = WindowMeans(windowAucs_[k], length);
     }
     finished_ = true;

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "common/analysis_settings.h"
+#include "common/page_memory.h"
 #include "common/text_file_writer.h"
 #include "engine/order_statistics.h"
 
@@ -32,7 +34,7 @@ std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
 /// FastWindowSums into `sums`, whose memory is reused when it is large enough; up to
 /// `threads` threads share the rows (the bits are the same whatever their number). With
 /// `range`, also the key range of the sums, taken as they are written.
-void FillWindowSums(const std::vector<double>& concentrations, long long lengthSamples,
+void FillWindowSums(std::span<const double> concentrations, long long lengthSamples,
                     std::vector<double>& sums, WindowSumVectors vectors = WindowSumVectors::Widest,
                     unsigned threads = 1, KeyRange* range = nullptr);
 
@@ -69,7 +71,7 @@ class MovingWindows {
     std::vector<double>& Aucs(int window);
     std::vector<double>& Twacs(int window);
     /// The concentrations taken since Reset, in row order.
-    const std::vector<double>& Concentrations() const { return concentrations_; }
+    std::span<const double> Concentrations() const { return concentrations_; }
     /// The number of threads that compute each window of the summary (1 unless set).
     void SetThreads(unsigned threads) { threads_ = threads < 1 ? 1 : threads; }
     unsigned Threads() const { return threads_; }
@@ -77,7 +79,7 @@ class MovingWindows {
   private:
     std::array<int, kWindowCount> windowSizesDays_{};
     std::array<long long, kWindowCount> lengthSamples_{};
-    std::vector<double> concentrations_;
+    std::vector<double, HugePageAllocator<double>> concentrations_;
     std::array<std::vector<double>, kWindowCount> windowAucs_;
     std::array<std::vector<double>, kWindowCount> windowTwacs_;
     bool finished_ = false;

@@ -5,9 +5,11 @@
 #include <cfloat>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <thread>
 
+#include "common/page_memory.h"
 #include "engine/conventions.h"
 
 namespace kivo {
@@ -24,6 +26,11 @@ struct KeyLess {
 };
 
 using Found = std::vector<std::pair<std::size_t, double>>;
+
+// The tables of a histogram pass, of up to 2^16 buckets: on huge pages, as their memory, new
+// to the process, would cost more than the pass.
+template <typename T>
+using PassVector = std::vector<T, HugePageAllocator<T>>;
 
 // A wanted position: its rank within the range being searched and its rank in the whole list.
 struct Wanted {
@@ -71,7 +78,7 @@ void Select(double* data, std::size_t size, const std::vector<Wanted>& wanted, F
     const auto bucketOf = [&](double value) {
         return static_cast<std::size_t>((AscendingKey(value) >> shift) - lowestBucket);
     };
-    std::vector<std::size_t> starts(bucketCount + 1, 0);
+    PassVector<std::size_t> starts(bucketCount + 1, 0);
     for (std::size_t i = 0; i < size; ++i) ++starts[bucketOf(data[i]) + 1];
     for (std::size_t b = 1; b <= bucketCount; ++b) starts[b] += starts[b - 1];
 
@@ -188,7 +195,7 @@ struct PassBuckets {
 };
 
 struct PartCounts {
-    std::vector<std::size_t> buckets;
+    PassVector<std::size_t> buckets;
     std::size_t lowestRun = 0;
     std::size_t highestRun = 0;
 };
@@ -196,9 +203,9 @@ struct PartCounts {
 // The tables of SelectByPasses, one per bucket.
 struct PassTables {
     std::vector<PartCounts> counts;
-    std::vector<std::size_t> starts;
+    PassVector<std::size_t> starts;
     std::vector<char> bucketWanted;
-    std::vector<std::size_t> copyStart;
+    PassVector<std::size_t> copyStart;
 };
 
 // Finds the wanted buckets whose values all have one key, in one pass shared by the threads;
@@ -308,7 +315,7 @@ bool SelectByPasses(std::span<const double> values, const std::vector<Wanted>& w
     std::size_t lowestRun = 0;
     std::size_t highestRun = 0;
     // starts[b]: the rank of the first value of bucket b; the buckets follow the lowest run.
-    std::vector<std::size_t>& starts = tables.starts;
+    PassVector<std::size_t>& starts = tables.starts;
     starts.assign(layout.bucketCount + 1, 0);
     for (const PartCounts& mine : counts) {
         lowestRun += mine.lowestRun;
@@ -339,7 +346,7 @@ bool SelectByPasses(std::span<const double> values, const std::vector<Wanted>& w
                                         starts.begin() - 1);
     };
     // A bucket's values start in the copy after those of the wanted buckets below it.
-    std::vector<std::size_t>& copyStart = tables.copyStart;
+    PassVector<std::size_t>& copyStart = tables.copyStart;
     copyStart.assign(layout.bucketCount + 1, 0);
     const auto countCopied = [&] {
         for (std::size_t b = 0; b < layout.bucketCount; ++b) {
@@ -356,27 +363,36 @@ bool SelectByPasses(std::span<const double> values, const std::vector<Wanted>& w
         copied = countCopied();
         if (copied > size / kLargestCopiedShare) return false;
     }
-    std::vector<std::vector<double>> partCopies(parts);
+    // Each part copies its values of the wanted buckets, in list order, to its own share of
+    // the copy: the shares follow one another in part order, sized by the part's counts.
+    std::vector<std::size_t> wantedBuckets;
+    for (std::size_t b = 0; b < layout.bucketCount; ++b) {
+        if (bucketWanted[b]) wantedBuckets.push_back(b);
+    }
+    std::vector<std::size_t> partStart(parts + 1, 0);
+    for (std::size_t part = 0; part < parts; ++part) {
+        std::size_t count = 0;
+        for (std::size_t b : wantedBuckets) count += counts[part].buckets[b];
+        partStart[part + 1] = partStart[part] + count;
+    }
+    if (partStart[parts] != copied) return false;
+    std::unique_ptr<double[]> copy(new double[std::max<std::size_t>(copied, 1)]);
     ForEachPart(size, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        std::vector<double>& copy = partCopies[part];
+        double* to = copy.get() + partStart[part];
         for (std::size_t i = begin; i < end; ++i) {
             const std::uint64_t key = AscendingKey(data[i]);
             if (key != layout.lowest && key != layout.highest &&
                 bucketWanted[layout.BucketOf(key)]) {
-                copy.push_back(data[i]);
+                *to++ = data[i];
             }
         }
     });
-    std::vector<double> copy;
-    copy.reserve(copied);
-    for (const std::vector<double>& part : partCopies)
-        copy.insert(copy.end(), part.begin(), part.end());
     std::vector<Wanted> inCopy;
     for (const Wanted& w : inBuckets) {
         const std::size_t bucket = bucketOfRank(w.inRange);
         inCopy.push_back({w.inRange - starts[bucket] + copyStart[bucket], w.inList});
     }
-    Select(copy.data(), copy.size(), inCopy, found);
+    Select(copy.get(), copied, inCopy, found);
     return true;
 }
 
