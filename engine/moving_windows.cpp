@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -507,15 +508,71 @@ std::vector<int> WindowsToCompute(const MovingWindows& windows) {
     return toCompute;
 }
 
-// Computes the windows of the series one after the other into one reused list (the
-// threads share the rows of each window) and takes their statistics.
+// A series of at most this many rows has its windows computed side by side, each on one
+// thread with lists of its own: a window of a short series is too little work to share out.
+constexpr std::size_t kMostRowsSideBySide = std::size_t{1} << 22;
+
+// Computes the windows `toCompute` one after the other into one reused list; the threads
+// share the rows of each window.
+void ComputeInTurn(const MovingWindows& windows, const std::vector<int>& toCompute,
+                   const std::vector<int>& levels,
+                   std::array<WindowStatistics, kWindowCount>& statistics) {
+    WindowBuffers buffers(windows.Concentrations().size());
+    for (int k : toCompute) {
+        statistics[k] = StatisticsOfWindow(windows.Concentrations(), windows.LengthSamples(k),
+                                           levels, buffers, windows.Threads());
+    }
+}
+
+// Computes the windows `toCompute` side by side: each thread takes the next window of the
+// list (longest first) until none is left.
+void ComputeSideBySide(const MovingWindows& windows, const std::vector<int>& toCompute,
+                       const std::vector<int>& levels,
+                       std::array<WindowStatistics, kWindowCount>& statistics) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::exception_ptr> failures(toCompute.size());
+    const auto work = [&] {
+        std::unique_ptr<WindowBuffers> buffers;
+        for (std::size_t i = next++; i < toCompute.size(); i = next++) {
+            try {
+                if (!buffers) {
+                    buffers = std::make_unique<WindowBuffers>(windows.Concentrations().size());
+                }
+                const int k = toCompute[i];
+                statistics[k] = StatisticsOfWindow(windows.Concentrations(),
+                                                   windows.LengthSamples(k), levels, *buffers, 1);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t helperCount = std::min<std::size_t>(windows.Threads(), toCompute.size()) - 1;
+    std::vector<std::thread> helpers;
+    for (std::size_t h = 0; h < helperCount; ++h) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the others take its windows
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+}
+
+// Computes the windows of the series and takes their statistics; a window as long as an
+// earlier one shares its statistics.
 std::array<WindowStatistics, kWindowCount> StatisticsOfSeries(const MovingWindows& windows,
                                                               const std::vector<int>& levels) {
     std::array<WindowStatistics, kWindowCount> statistics;
-    WindowBuffers buffers(windows.Concentrations().size());
-    for (int k : WindowsToCompute(windows)) {
-        statistics[k] = StatisticsOfWindow(windows.Concentrations(), windows.LengthSamples(k),
-                                           levels, buffers, windows.Threads());
+    const std::vector<int> toCompute = WindowsToCompute(windows);
+    if (windows.Threads() > 1 && toCompute.size() > 1 &&
+        windows.Concentrations().size() <= kMostRowsSideBySide) {
+        ComputeSideBySide(windows, toCompute, levels, statistics);
+    } else {
+        ComputeInTurn(windows, toCompute, levels, statistics);
     }
     for (int k = 0; k < kWindowCount; ++k) {
         for (int earlier = 0; earlier < k; ++earlier) {

@@ -257,14 +257,22 @@ class MovingWindowSummary : public ::testing::Test {
         std::istringstream keptKeys{std::string(20, 'k')};
         EXPECT_EQ(SummaryText(settings, stepsPerDay, values, true, keptConsole, keptKeys), text);
         EXPECT_EQ(keptConsole.str(), console_.str());
+        // Windows computed side by side on several threads give the same bytes and lines.
+        std::ostringstream threadsConsole;
+        std::istringstream threadsKeys{std::string(20, 'k')};
+        EXPECT_EQ(SummaryText(settings, stepsPerDay, values, false, threadsConsole, threadsKeys, 3),
+                  text);
+        EXPECT_EQ(threadsConsole.str(), console_.str());
         return text;
     }
 
     static std::string SummaryText(const AnalysisSettings& settings, int stepsPerDay,
                                    const std::vector<double>& values, bool keepLists,
-                                   std::ostringstream& console, std::istringstream& keys) {
+                                   std::ostringstream& console, std::istringstream& keys,
+                                   unsigned threads = 1) {
         MovingWindows windows;
         windows.Reset(stepsPerDay, settings.userWindowSize);
+        windows.SetThreads(threads);
         for (double value : values) windows.UpdateWindows(value);
         if (keepLists) windows.Finish();
         SetConsoleStreams(&console, &keys);
