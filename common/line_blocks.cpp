@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -65,6 +69,26 @@ class ByteBuffer {
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
+
+// The number of LF bytes in [begin, end), sixteen bytes at a time: a byte lane counts up to
+// 255 matches before the lanes are added up.
+long CountLineEnds(const char* begin, const char* end) {
+    long count = 0;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - begin >= 16) {
+        __m128i laneCounts = zero;
+        for (int blocks = 0; blocks < 255 && end - begin >= 16; ++blocks, begin += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+            laneCounts = _mm_sub_epi8(laneCounts, _mm_cmpeq_epi8(bytes, lineFeed));
+        }
+        const __m128i sums = _mm_sad_epu8(laneCounts, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    return count + static_cast<long>(std::count(begin, end, '\n'));
+}
 
 // Reads the lines of block `index` into `bytes` and finds them there: false when they cannot
 // be read or found; else `block` holds their place in the file and [first, stopAt) in `bytes`.
@@ -228,8 +252,7 @@ void LineBlockReader::Work() {
             // never ends the input.)
             block.lineEnds = text.lineEnds >= 0
                                  ? text.lineEnds
-                                 : static_cast<long>(std::count(bytes.data() + first,
-                                                                bytes.data() + stopAt, '\n'));
+                                 : CountLineEnds(bytes.data() + first, bytes.data() + stopAt);
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);

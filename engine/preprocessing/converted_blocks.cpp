@@ -78,9 +78,10 @@ ConversionResume ConvertInBlocks(const std::string& path, unsigned threads, std:
                  kByteOrderMark)) {
             return false;
         }
-        in.OpenText(std::string_view(text.text, text.size));
+        in.OpenText({});  // until the converter opens it on the block, it has read nothing
         bool stop = false;
-        const bool converted = convert(in, text.fileStart, text.lastBlock, block, stop) &&
+        const bool converted = convert(std::string_view(text.text, text.size), in, text.fileStart,
+                                       text.lastBlock, block, stop) &&
                                !(in.Failed() && !in.ReachedEnd());
         // Every line of a block that is not the last ends with a line end.
         if (converted && !stop && !text.lastBlock && in.ReachedEnd())

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/line_blocks.h"
@@ -50,12 +51,13 @@ struct ConversionResume : LineBlockResume {
     double lastT = 0.0;
 };
 
-/// Converts the lines of one block: `in` reads them, `block` takes the rows; `fileStart` and
-/// `lastBlock` tell whether the block begins the file and reaches its end. True when the
-/// lines were converted without an error; `stop` set when the rest of the input is not
-/// converted.
-using BlockLineConverter = std::function<bool(TextLineReader& in, bool fileStart, bool lastBlock,
-                                              ConvertedBlock& block, bool& stop)>;
+/// Converts the lines of one block: `text` holds them, `in` reads them once opened on `text`,
+/// `block` takes the rows; `fileStart` and `lastBlock` tell whether the block begins the file
+/// and reaches its end. True when the lines were converted without an error; `stop` set when
+/// the rest of the input is not converted.
+using BlockLineConverter =
+    std::function<bool(std::string_view text, TextLineReader& in, bool fileStart, bool lastBlock,
+                       ConvertedBlock& block, bool& stop)>;
 
 /// Converts the input file `path` in blocks of whole lines on `threads` threads and writes
 /// their rows, in file order, to `out` and `rows`. Stops before the first block that cannot be

@@ -125,17 +125,42 @@ std::string ConvertLinesFrom(const ConversionJob& job, const OutFormat& format,
     return {};
 }
 
-// Converts the lines of one block of a long file on its own (the header with the first one).
-bool ConvertBlockLines(const ConversionJob& job, const OutFormat& format, TextLineReader& in,
-                       bool fileStart, bool lastBlock, ConvertedBlock& block, bool& stop) {
-    const ConversionJob blockJob{job.settings, job.entry, in, nullptr, &block};
-    std::string_view line;
-    if (fileStart) {
-        // A header that goes on into the next block is left to the line by line conversion.
-        if (!SkipHeader(blockJob, format.headerLines, line)) return lastBlock;
-    } else if (!in.NextLine(line)) {
-        return true;
+// Converts the lines of a block that hold the variable's name, found by one search through
+// the block: the other lines give no row, and each line is taken as the line reader gives it.
+std::string ConvertNamedLines(const ConversionJob& job, const OutFormat& format,
+                              std::string_view text, bool& stop) {
+    std::vector<std::size_t> tokenStarts;
+    std::string row;
+    TimeOrderCheck timeOrder;
+    for (std::size_t from = 0; !stop;) {
+        const std::size_t at = text.find(format.columnName, from);
+        if (at == std::string_view::npos) break;
+        const std::size_t lineFeedBefore = text.rfind('\n', at);
+        const std::size_t lineStart =
+            lineFeedBefore == std::string_view::npos ? 0 : lineFeedBefore + 1;
+        const std::size_t lineFeed = text.find('\n', at);
+        const std::size_t lineEnd = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+        from = lineEnd + 1;
+        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] == '*') continue;
+        line = TrimBlanks(line);
+        std::string error = ConvertDataLine(job, format, line, tokenStarts, timeOrder, row, stop);
+        if (!error.empty()) return error;
     }
+    return {};
+}
+
+// Converts the lines of one block of a long file on its own (the header with the first one).
+bool ConvertBlockLines(const ConversionJob& job, const OutFormat& format, std::string_view text,
+                       TextLineReader& in, bool fileStart, bool lastBlock, ConvertedBlock& block,
+                       bool& stop) {
+    const ConversionJob blockJob{job.settings, job.entry, in, nullptr, &block};
+    if (!fileStart) return ConvertNamedLines(blockJob, format, text, stop).empty();
+    in.OpenText(text);
+    std::string_view line;
+    // A header that goes on into the next block is left to the line by line conversion.
+    if (!SkipHeader(blockJob, format.headerLines, line)) return lastBlock;
     TimeOrderCheck timeOrder;
     return ConvertLinesFrom(blockJob, format, line, timeOrder, stop).empty();
 }
@@ -165,9 +190,10 @@ std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
     if (ConvertsInBlocks(job)) {
         const ConversionResume resume = ConvertInBlocks(
             *job.inputPath, job.threads, BlockBytes(job),
-            [&](TextLineReader& in, bool fileStart, bool lastBlock, ConvertedBlock& block,
-                bool& blockStop) {
-                return ConvertBlockLines(job, format, in, fileStart, lastBlock, block, blockStop);
+            [&](std::string_view text, TextLineReader& in, bool fileStart, bool lastBlock,
+                ConvertedBlock& block, bool& blockStop) {
+                return ConvertBlockLines(job, format, text, in, fileStart, lastBlock, block,
+                                         blockStop);
             },
             job.out, job.rows);
         if (resume.complete) return {};

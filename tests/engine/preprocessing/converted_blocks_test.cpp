@@ -119,6 +119,25 @@ TEST(ConvertedBlocksTest, BlocksConvertAsTheLinesOneByOne) {
                               [](int step, std::string& line) {
                                   if (step == 40) line = "* " + std::string(3000, '-');
                               })},
+        // Lines are found by the variable's name anywhere in them, as the lines one by one
+        // are: in a "*" line, twice in one line, inside another name, a last line with a CR.
+        {"name_in_star_line", OutText(150,
+                                      [](int step, std::string& line) {
+                                          if (step == 50) line = "* ConLiqWatLay_A " + line;
+                                      })},
+        {"name_twice", OutText(150,
+                               [](int step, std::string& line) {
+                                   if (step % 9 == 0) line += " ConLiqWatLay_A";
+                               })},
+        {"name_inside_another", OutText(150,
+                                        [](int step, std::string& line) {
+                                            if (step % 11 == 0) {
+                                                line.replace(line.find("ConLiqWatLay_A"), 14,
+                                                             "XConLiqWatLay_AB");
+                                            }
+                                        })},
+        {"last_line_with_cr", OutText(150, keep) + "    9.000  01-Jan-1990-00h00 ConLiqWatLay_A  "
+                                                   "  0.5E-02\r"},
         {"period_ends_before_garbage",
          OutText(150,
                  [](int step, std::string& line) {
