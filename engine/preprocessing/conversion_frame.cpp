@@ -1,5 +1,6 @@
 #include "engine/preprocessing/conversion_frame.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -120,16 +121,28 @@ bool ParseWholeNumber(std::string_view text, double& value) {
     return std::isfinite(value);
 }
 
+namespace {
+
+// A blank, tab or line-end character: what ends a token of a series row (TAB, LF, VT, FF
+// and CR are the bytes 9 to 13). A plain test: the string search for a set of characters
+// calls a library search per byte, which costs more than the row's conversion.
+bool IsSeparator(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
 std::string_view WithoutTrailingSeparators(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(" \t\n\v\f\r");
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    std::size_t size = text.size();
+    while (size > 0 && IsSeparator(text[size - 1])) --size;
+    return text.substr(0, size);
 }
 
 std::string DateTimeError(std::string_view dateTime, double* serial) {
     const std::string_view token = WithoutTrailingSeparators(dateTime);
     double ignored = 0.0;
     if (!ReadDateTimeToken(token, serial != nullptr ? *serial : ignored) ||
-        token.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
+        std::any_of(token.begin(), token.end(), IsSeparator)) {
         return "invalid date/time \"" + std::string(dateTime) + "\".";
     }
     return {};
