@@ -292,10 +292,16 @@ bool SelectByPasses(std::span<const double> values, const std::vector<Wanted>& w
 
     // The tables of the passes are kept from list to list (on the calling thread): memory new
     // to the process costs more than the passes over a list of a few hundred thousand values.
+    // Room for every bucket that a list of this size can have, so that a table does not grow
+    // from list to list.
+    const std::size_t mostEntries = (std::size_t{1} << bucketBits) + 2;
     thread_local PassTables tables;
+    tables.starts.reserve(mostEntries);
+    tables.copyStart.reserve(mostEntries);
     std::vector<PartCounts>& counts = tables.counts;
     counts.resize(parts);
     for (PartCounts& mine : counts) {
+        mine.buckets.reserve(mostEntries);
         mine.buckets.assign(layout.bucketCount, 0);
         mine.lowestRun = mine.highestRun = 0;
     }
