@@ -64,8 +64,8 @@ bool TextLineReader::Open(std::FILE* file) {
         failed_ = true;
         return false;
     }
-    buffer_.resize(kBlockBytes);
-    data_ = buffer_.data();
+    if (!buffer_) buffer_.reset(new char[kBlockBytes]);
+    data_ = buffer_.get();
     return true;
 }
 
@@ -90,14 +90,14 @@ void TextLineReader::Close() {
 bool TextLineReader::FillBuffer() {
     begin_ = end_ = 0;
     if (file_ == nullptr || inputDone_) return false;
-    const std::size_t count = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (count < buffer_.size() && std::ferror(file_)) failed_ = true;
+    const std::size_t count = std::fread(buffer_.get(), 1, kBlockBytes, file_);
+    if (count < kBlockBytes && std::ferror(file_)) failed_ = true;
     end_ = count;
-    const void* stop = count == 0 ? nullptr : std::memchr(buffer_.data(), kEndOfTextByte, count);
+    const void* stop = count == 0 ? nullptr : std::memchr(buffer_.get(), kEndOfTextByte, count);
     if (stop != nullptr) {
-        end_ = static_cast<const char*>(stop) - buffer_.data();
+        end_ = static_cast<const char*>(stop) - buffer_.get();
         inputDone_ = true;
-    } else if (count < buffer_.size()) {
+    } else if (count < kBlockBytes) {
         inputDone_ = true;
     }
     return end_ > 0;

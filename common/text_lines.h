@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,8 @@ class TextLineReader {
     bool FillBuffer();
 
     std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]>
+        buffer_;                  ///< not filled first: a reader opened but not read touches none
     const char* data_ = nullptr;  ///< buffer_, or the text of OpenText
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
