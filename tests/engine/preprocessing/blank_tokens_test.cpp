@@ -33,12 +33,12 @@ std::vector<std::string> SplitWithStarts(const std::string& text, std::size_t co
 }
 
 TEST(BlankTokensTest, SplitsAtBlankRunsAcrossBlockBoundaries) {
-    // Mixes of blanks, tabs and letters up to 40 bytes long from a fixed seed, so that tokens
-    // and blank runs start and end at all offsets of the sixteen-byte blocks.
+    // Mixes of blanks, tabs and letters up to 140 bytes long from a fixed seed, so that tokens
+    // and blank runs start and end at all offsets of the sixteen- and sixty-four-byte blocks.
     unsigned state = 12345;
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         std::string text;
-        const std::size_t length = round % 41;
+        const std::size_t length = round % 141;
         for (std::size_t i = 0; i < length; ++i) {
             state = state * 1103515245u + 12345u;
             const unsigned pick = (state >> 16) % 8;
