@@ -40,7 +40,8 @@ const char* SkipLineBlanks(const char* at, const char* end) {
 // The rows of the common lines, each a whole row of three tokens, a comment or blank: what
 // the series reader makes of them, line by line. False (rows incomplete) at any other line,
 // which the series reader itself then reads.
-bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows, long& lineEnds) {
+bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows, long& lineEnds,
+                      std::string_view commentText, bool& commentHeldText) {
     const char* at = text;
     const char* const end = text + size;
     lineEnds = 0;
@@ -53,7 +54,13 @@ bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows,
     while (at < end) {
         if (*at == '#') {
             const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-            at = nextLine(lf == nullptr ? end : static_cast<const char*>(lf));
+            const char* lineEnd = lf == nullptr ? end : static_cast<const char*>(lf);
+            if (!commentText.empty() &&
+                std::string_view(at, static_cast<std::size_t>(lineEnd - at)).find(commentText) !=
+                    std::string_view::npos) {
+                commentHeldText = true;
+            }
+            at = nextLine(lineEnd);
             continue;
         }
         const char* dateEnd = SeriesTokenEnd(at, end);
@@ -88,26 +95,53 @@ bool ParseCommonLines(const char* text, std::size_t size, SeriesBlockRows& rows,
 
 SeriesResumePoint ReadSeriesBlocks(const std::string& path, unsigned threads,
                                    std::size_t blockBytes,
-                                   const std::function<bool(const SeriesBlockRows&)>& takeBlock) {
-    std::vector<SeriesBlockRows> slotRows;
+                                   const std::function<bool(const SeriesBlockRows&)>& takeBlock,
+                                   std::string_view commentText, SeriesBlockLines& lines) {
+    // Per slot: its rows, whether its lines were all common ones and whether a comment held
+    // the text.
+    struct Slot {
+        SeriesBlockRows rows;
+        bool common = false;
+        bool commentHeldText = false;
+    };
+    std::vector<Slot> slots;
     LineBlockReader reader(path, blockBytes, std::max(threads, 1u), [&](LineBlockText& block) {
-        SeriesBlockRows& rows = slotRows[block.slot];
+        Slot& slot = slots[block.slot];
+        SeriesBlockRows& rows = slot.rows;
         rows.clear();
         rows.reserve(block.size / 16);
+        slot.common = false;
+        slot.commentHeldText = false;
         const bool markFirst =
             block.fileStart &&
             std::string_view(block.text, block.size).substr(0, kByteOrderMark.size()) ==
                 kByteOrderMark;
-        if (!markFirst && ParseCommonLines(block.text, block.size, rows, block.lineEnds)) {
+        if (!markFirst && ParseCommonLines(block.text, block.size, rows, block.lineEnds,
+                                           commentText, slot.commentHeldText)) {
+            slot.common = true;
             return true;
         }
         rows.clear();
+        slot.commentHeldText = false;
         block.lineEnds = -1;
         return ParseRows(block.text, block.size, block.fileStart, rows);
     });
-    slotRows.resize(reader.Slots());
-    return TakeBlocksInOrder(
-        reader, [&](const LineBlock& block) { return takeBlock(slotRows[block.slot]); });
+    slots.resize(reader.Slots());
+    lines = SeriesBlockLines{};
+    return TakeBlocksInOrder(reader, [&](const LineBlock& block) {
+        const Slot& slot = slots[block.slot];
+        if (!takeBlock(slot.rows)) return false;
+        lines.onlyRowsAndComments = lines.onlyRowsAndComments && slot.common;
+        lines.commentHeldText = lines.commentHeldText || slot.commentHeldText;
+        return true;
+    });
+}
+
+SeriesResumePoint ReadSeriesBlocks(const std::string& path, unsigned threads,
+                                   std::size_t blockBytes,
+                                   const std::function<bool(const SeriesBlockRows&)>& takeBlock) {
+    SeriesBlockLines lines;
+    return ReadSeriesBlocks(path, threads, blockBytes, takeBlock, {}, lines);
 }
 
 }  // namespace kivo

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/concentration_series.h"
@@ -29,5 +30,20 @@ using SeriesBlockRows = std::vector<TTimeConcentration, HugePageAllocator<TTimeC
 SeriesResumePoint ReadSeriesBlocks(const std::string& path, unsigned threads,
                                    std::size_t blockBytes,
                                    const std::function<bool(const SeriesBlockRows&)>& takeBlock);
+
+/// What the blocks handed over held besides their rows.
+struct SeriesBlockLines {
+    /// Every line was a row of three tokens filling its line, a comment or a blank line.
+    bool onlyRowsAndComments = true;
+    /// A comment line held the text asked for.
+    bool commentHeldText = false;
+};
+
+/// ReadSeriesBlocks that also tells, in `lines`, what the lines of the blocks handed over were
+/// and whether a comment line among them held `commentText`.
+SeriesResumePoint ReadSeriesBlocks(const std::string& path, unsigned threads,
+                                   std::size_t blockBytes,
+                                   const std::function<bool(const SeriesBlockRows&)>& takeBlock,
+                                   std::string_view commentText, SeriesBlockLines& lines);
 
 }  // namespace kivo

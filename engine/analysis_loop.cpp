@@ -19,6 +19,7 @@
 #include "engine/job_log.h"
 #include "engine/moving_windows.h"
 #include "engine/output_directory.h"
+#include "engine/overview.h"
 #include "engine/preprocessing/conversion_frame.h"
 #include "engine/thread_count.h"
 
@@ -67,6 +68,9 @@ std::string InputFileName(const EngineState& state, std::size_t series) {
 struct SeriesAnalysis {
     std::vector<TThresholdLevelAnalysis> thresholds;
     MovingWindows windows;
+    /// The series is an input file of the settings, all of whose lines were read: none of
+    /// them holds the run id mark.
+    bool inputLacksRunIdLine = false;
 };
 
 // An upper bound of the rows of a series file, from its size: memory reserved for them is
@@ -149,13 +153,21 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
     const unsigned threads = analysis.windows.Threads();
     std::error_code sizeError;
     const std::uintmax_t bytes = std::filesystem::file_size(openPath, sizeError);
+    SeriesBlockLines lines;
     if (threads > 1 && !sizeError && bytes >= kLeastBlockReadBytes) {
         resume = ReadSeriesBlocks(
-            openPath, threads, kSeriesBlockBytes, [&](const SeriesBlockRows& rows) {
+            openPath, threads, kSeriesBlockBytes,
+            [&](const SeriesBlockRows& rows) {
                 return TakeSeriesBlock(analysis, thresholdLevels, rows, current, history);
-            });
+            },
+            kRunIdLineMark, lines);
     }
     if (resume.complete) {
+        // The mark is a word between two blanks and a word after it that is no number; in a
+        // row of three tokens that second word would be the concentration. So only a comment
+        // line can hold it.
+        analysis.inputLacksRunIdLine =
+            IsSettingsSeries(state) && lines.onlyRowsAndComments && !lines.commentHeldText;
         FeedRowToEvents(analysis, thresholdLevels, current, history, kEndOfData);
         history.Push(current);
         return;
@@ -250,6 +262,9 @@ void AnalyseSeriesFile(EngineState& state, std::size_t series, const std::string
     analysis.windows.Reset(stepsPerDay, state.settings.userWindowSize);
     analysis.windows.ReserveRows(MostRowsOf(openPath));
     ReadSeries(state, series, openPath, analysis);
+    if (analysis.inputLacksRunIdLine && series < state.inputsWithoutRunIdLine.size()) {
+        state.inputsWithoutRunIdLine[series] = openPath;
+    }
 
     WorkingDirectoryKeeper keeper;
     WriteResultTables(state, series, analysis);
@@ -358,6 +373,7 @@ void PrepareResultLists(EngineState& state) {
     state.EventsFiles.resize(seriesCount);
     state.EventSummaryFiles.resize(seriesCount);
     state.MovingWindowFiles.resize(seriesCount);
+    state.inputsWithoutRunIdLine.assign(seriesCount, std::string());
 }
 
 int RunAnalysis(EngineState& state) {

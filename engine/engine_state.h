@@ -29,6 +29,9 @@ struct EngineState {
     /// The working directory the engine started in; relative paths of the settings file
     /// (input files, output directory) are resolved against it.
     std::string startDirectory;
+    /// Per input, its path when the analysis of a ready series read all its lines and none
+    /// of them holds the run id mark (engine/overview.h); empty otherwise.
+    std::vector<std::string> inputsWithoutRunIdLine;
     /// Threads that compute the moving windows of one series; 0: ConfiguredThreads().
     unsigned windowThreads = 0;
     /// Filled at the first overwrite check of the run (engine/input_protection.h).

@@ -80,8 +80,13 @@ std::vector<std::string> SeriesPrefixes(const EngineState& state, std::size_t se
     std::vector<std::string> prefixes(seriesCount);
     for (std::size_t i = 0; i < seriesCount && i < state.settings.inputFiles.size(); ++i) {
         const std::string& fileName = state.settings.inputFiles[i].fileName;
+        const std::string path = ResolveSettingsPath(state, fileName);
+        // An input that the analysis read through, finding no line with the mark, needs no
+        // second reading.
+        const bool withoutRunId = i < state.inputsWithoutRunIdLine.size() && !path.empty() &&
+                                  state.inputsWithoutRunIdLine[i] == path;
         prefixes[i] = ScenarioName(state, fileName) + '\t' +
-                      ReadRunId(ResolveSettingsPath(state, fileName)) + '\t' +
+                      (withoutRunId ? std::string() : ReadRunId(path)) + '\t' +
                       Utf8ToWindows1252(DirectoryPart(fileName)) + '\t';
     }
     return prefixes;
@@ -152,7 +157,7 @@ std::string ScenarioName(const EngineState& state, const std::string& inputFile)
 std::string ReadRunId(const std::string& fileName) {
     std::string line;
     bool found = false;
-    if (!FindLineContaining(fileName, "* Run ID", line, found)) return "-";
+    if (!FindLineContaining(fileName, kRunIdLineMark, line, found)) return "-";
     if (!found) return {};
     return std::string(WithoutLeadingSpacesAndColons(From(line, 9)));
 }

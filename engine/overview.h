@@ -1,10 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/engine_state.h"
 
 namespace kivo {
+
+/// The text that marks the line of an input file that holds its run id.
+inline constexpr std::string_view kRunIdLineMark = "* Run ID";
 
 /// Joins the result tables of all series into the three overview tables.
 void WriteOverviewTables(EngineState& state);

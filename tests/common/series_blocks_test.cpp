@@ -140,6 +140,44 @@ TEST(SeriesBlocksTest, ManyBlocksAreTakenOnSeveralThreads) {
     std::filesystem::remove(path);
 }
 
+TEST(SeriesBlocksTest, BlocksTellWhetherTheirLinesWereRowsAndCommentsAndWhatCommentsHeld) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool complete;
+        bool onlyRowsAndComments;
+        bool commentHeldText;
+    } cases[] = {
+        {"rows_and_comments", "# head\n" + Rows(0, 40) + "# note\n\n" + Rows(40, 40), true, true,
+         false},
+        {"text_in_a_late_comment", Rows(0, 60) + "#x * Run ID : R9\n" + Rows(60, 5), true, true,
+         true},
+        {"text_in_a_row_line", Rows(0, 60) + "* Run ID : R9\n" + Rows(60, 5), false, true, false},
+        // The row reader takes a row over two lines; the blocks of small sizes stop there.
+        {"row_over_two_lines", Rows(0, 60) + "05-Jan-1980-00h00\n99\t1\n" + Rows(100, 5), true,
+         false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteFile(c.name, c.text);
+        for (const std::size_t blockBytes : {64u, 300u, 100000u}) {
+            SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(blockBytes));
+            SeriesBlockLines lines;
+            const SeriesResumePoint resume = ReadSeriesBlocks(
+                path, 2, blockBytes, [](const SeriesBlockRows&) { return true; }, "* Run ID",
+                lines);
+            // Where the blocks stop, the row reader goes on: only a whole reading tells.
+            if (!resume.complete) {
+                EXPECT_FALSE(c.complete && blockBytes == 100000u);
+                continue;
+            }
+            EXPECT_TRUE(c.complete);
+            EXPECT_EQ(lines.onlyRowsAndComments, c.onlyRowsAndComments);
+            EXPECT_EQ(lines.commentHeldText, c.commentHeldText);
+        }
+        std::filesystem::remove(path);
+    }
+}
+
 TEST(SeriesBlocksTest, MissingFileLeavesEverythingToTheRowReader) {
     const SeriesResumePoint resume =
         ReadSeriesBlocks("/nonexistent/s.con", 2, 64, [](const SeriesBlockRows&) { return true; });

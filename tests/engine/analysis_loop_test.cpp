@@ -12,6 +12,7 @@
 #include "common/concentration_series.h"
 #include "common/fatal_error.h"
 #include "engine/console.h"
+#include "engine/overview.h"
 #include "tests/test_support.h"
 
 namespace kivo {
@@ -238,6 +239,54 @@ TEST(AnalysisGoldenRun, EngineWritesReviewedTables) {
     EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path() / "results"),
                                                      fs::directory_iterator())),
               expectedNames.size());
+}
+
+// Ready series long enough to be read in blocks on two threads: the run id of one comes from
+// a comment line in its middle, the other has none and gets an empty cell, as a reading of
+// their lines gives.
+TEST(AnalysisGoldenRun, LongReadySeriesGiveTheRunIdOfTheirLines) {
+    test::TempDir dir;
+    const int days = 25000;  // 600,000 hourly rows, about 20 MB
+    std::string firstHalf;
+    std::string secondHalf;
+    for (int day = 0; day < days; ++day) {
+        const std::string date = test::HourlyDateToken(24 * day).substr(0, 12);
+        std::string& rows = day < days / 2 ? firstHalf : secondHalf;
+        for (int hour = 0; hour < 24; ++hour) {
+            rows += date + test::TwoDigits(hour) + "h00\t" + std::to_string(day + hour / 24.0) +
+                    "\t" + (hour % 5 == 0 ? "0.5" : "0") + "\n";
+        }
+    }
+    const std::string header = "# Date/Time\tt\tConcentration\n";
+    test::WriteFile(dir.File("a.con"), header + firstHalf + "# * Run ID : R9\n" + secondHalf);
+    test::WriteFile(dir.File("b.con"), header + firstHalf + secondHalf);
+    test::WriteFile(dir.File("settings.kvo"),
+                    "DATA_SOURCE: conc_data\r\nEVALUATION_PERIOD: complete\r\n"
+                    "THRESHOLD_CONCENTRATION_LEVEL: 0.4\r\nUSER_DEFINED_PERCENTILE: 80\r\n"
+                    "USER_DEFINED_WINDOW_SIZE: 3\r\nINPUT_FILE: a.con\r\nINPUT_FILE: b.con\r\n"
+                    "OUTPUT_DIRECTORY: results\r\nUNIT_NAME: mg/L\r\nUNIT_FACTOR: 1\r\n");
+    fs::create_directory(dir.Path() / "results");
+    ::setenv("KIVO_THREADS", "2", 1);
+    const test::ProcessResult run =
+        test::RunProgram(KIVO_ENGINE_PROGRAM, {"settings.kvo"}, dir.Path().string());
+    ::unsetenv("KIVO_THREADS");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream overview(
+        test::ReadFile((dir.Path() / "results" / "Overview_EventSummary.txt").string()));
+    std::vector<std::string> runIdCells;
+    std::string line;
+    std::getline(overview, line);  // the title
+    while (std::getline(overview, line)) {
+        const std::size_t first = line.find('\t');
+        runIdCells.push_back(line.substr(first + 1, line.find('\t', first + 1) - first - 1));
+    }
+    ASSERT_EQ(runIdCells.size() % 2, 0u);
+    const auto rowsPerSeries = static_cast<long>(runIdCells.size() / 2);
+    const std::string runIdOfA = ReadRunId(dir.File("a.con"));
+    EXPECT_EQ(runIdOfA, "D : R9");  // from column 10 of the line, as for a TOXSWA file
+    EXPECT_EQ(std::count(runIdCells.begin(), runIdCells.begin() + rowsPerSeries, runIdOfA),
+              rowsPerSeries);
+    EXPECT_EQ(std::count(runIdCells.begin() + rowsPerSeries, runIdCells.end(), ""), rowsPerSeries);
 }
 
 }  // namespace

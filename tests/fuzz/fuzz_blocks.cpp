@@ -12,6 +12,7 @@
 
 #include "common/fatal_error.h"
 #include "common/series_blocks.h"
+#include "common/text_lines.h"
 #include "engine/preprocessing/conversions.h"
 #include "tests/fuzz/conversion_input.h"
 
@@ -51,6 +52,14 @@ std::string SeriesReading(const std::string& path, unsigned threads, std::size_t
         reading += error.what();
     }
     return reading;
+}
+
+// Whether no line of the text holds `sought`, as a reader of its lines sees them.
+bool NoLineHolds(std::string_view file, std::string_view sought) {
+    for (std::string_view line : SplitTextLines(file)) {
+        if (line.find(sought) != std::string_view::npos) return false;
+    }
+    return true;
 }
 
 // Every row handed on, as text.
@@ -101,6 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     { std::ofstream(path, std::ios::binary) << file; }
     Check(SeriesReading(path, threads, blockBytes) == SeriesReading(path, 1, blockBytes),
           "series blocks read as the rows one by one");
+    SeriesBlockLines lines;
+    const SeriesResumePoint whole = ReadSeriesBlocks(
+        path, threads, blockBytes, [](const SeriesBlockRows&) { return true; }, "* Run ID", lines);
+    if (whole.complete && lines.onlyRowsAndComments && !lines.commentHeldText) {
+        Check(NoLineHolds(file, "* Run ID"), "only a comment line holds the run id mark");
+    }
     Check(OutConversion(input, path, threads, blockBytes) == OutConversion(input, path, 1, 0),
           "an .out file converts in blocks as line by line");
     std::remove(path.c_str());
