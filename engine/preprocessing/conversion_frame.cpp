@@ -121,20 +121,9 @@ bool ParseWholeNumber(std::string_view text, double& value) {
     return std::isfinite(value);
 }
 
-namespace {
-
-// A blank, tab or line-end character: what ends a token of a series row (TAB, LF, VT, FF
-// and CR are the bytes 9 to 13). A plain test: the string search for a set of characters
-// calls a library search per byte, which costs more than the row's conversion.
-bool IsSeparator(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
-
 std::string_view WithoutTrailingSeparators(std::string_view text) {
     std::size_t size = text.size();
-    while (size > 0 && IsSeparator(text[size - 1])) --size;
+    while (size > 0 && IsSeriesBlank(text[size - 1])) --size;
     return text.substr(0, size);
 }
 
@@ -142,7 +131,7 @@ std::string DateTimeError(std::string_view dateTime, double* serial) {
     const std::string_view token = WithoutTrailingSeparators(dateTime);
     double ignored = 0.0;
     if (!ReadDateTimeToken(token, serial != nullptr ? *serial : ignored) ||
-        std::any_of(token.begin(), token.end(), IsSeparator)) {
+        std::any_of(token.begin(), token.end(), IsSeriesBlank)) {
         return "invalid date/time \"" + std::string(dateTime) + "\".";
     }
     return {};
