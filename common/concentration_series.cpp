@@ -310,17 +310,30 @@ double SeriesLeadingNumber(std::string_view text) {
     return value;
 }
 
+namespace {
+
+void FillMonths(std::map<std::string, int>& months) {
+    static const char* const kAbbreviations[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+    months.clear();
+    for (int month = 1; month <= 12; ++month) months[kAbbreviations[month - 1]] = month;
+}
+
+}  // namespace
+
 std::map<std::string, int>& MonthNumbers() {
-    static std::map<std::string, int> months;
+    // Filled when first used, once, whichever thread comes first: threads that read dates
+    // side by side must not fill it at the same time.
+    static std::map<std::string, int> months = [] {
+        std::map<std::string, int> filled;
+        FillMonths(filled);
+        return filled;
+    }();
     return months;
 }
 
 void FillMonthNumbers() {
-    static const char* const kAbbreviations[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
-    auto& months = MonthNumbers();
-    months.clear();
-    for (int month = 1; month <= 12; ++month) months[kAbbreviations[month - 1]] = month;
+    FillMonths(MonthNumbers());
 }
 
 namespace {

@@ -22,7 +22,7 @@ struct TTimeConcentration {
 
 /// Lower-case three-letter English month abbreviations to month numbers.
 std::map<std::string, int>& MonthNumbers();
-/// Fills MonthNumbers (the engine does so before anything else).
+/// Fills MonthNumbers again (it is filled at its first use, once, by whichever thread).
 void FillMonthNumbers();
 
 /// Blank, tab, LF, VT, FF and CR separate the tokens of a series file.
