@@ -75,16 +75,8 @@ bool TextFileWriter::CloseFile() {
 }
 
 bool TextFileWriter::Close() {
-    if (CloseFile() && writtenPath_ != finalPath_) {
-        std::error_code error;
-        if (!failed_) std::filesystem::rename(writtenPath_, finalPath_, error);
-        if (failed_ || error) {
-            failed_ = true;
-            std::filesystem::remove(writtenPath_, error);
-        }
-    }
-    finalPath_.clear();
-    writtenPath_.clear();
+    PendingRename pending;
+    if (Finish(pending) && !pending.Apply()) failed_ = true;
     return !failed_;
 }
 
@@ -104,11 +96,15 @@ bool TextFileWriter::Finish(PendingRename& pending) {
 
 bool PendingRename::Apply() {
     if (temporaryPath == finalPath) return true;
-    std::error_code error;
-    std::filesystem::rename(temporaryPath, finalPath, error);
-    if (error) std::filesystem::remove(temporaryPath, error);
+    std::error_code renameError;
+    std::filesystem::rename(temporaryPath, finalPath, renameError);
+    if (renameError) {
+        // Its own error code: a successful removal must not clear the failed rename's.
+        std::error_code ignored;
+        std::filesystem::remove(temporaryPath, ignored);
+    }
     temporaryPath.clear();
-    return !error;
+    return !renameError;
 }
 
 void PendingRename::Drop() {
