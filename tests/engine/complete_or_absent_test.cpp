@@ -1,12 +1,7 @@
 // Every file of a run is complete or absent, whatever ends the run: a failing entry, a file
 // size limit, SIGKILL. Each final name then holds the earlier run's file or the new complete
 // one, and the temporary files of a killed run are cleared by the next run in the folder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +11,7 @@
 #include <vector>
 
 #include "common/temporary_files.h"
+#include "tests/engine/engine_launch.h"
 #include "tests/test_support.h"
 
 namespace kivo {
@@ -24,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::FileMap;
 using test::FilesIn;
+using test::Launch;
+using test::RunEngine;
 
 /// A TOXSWA 5.5.3 output of `hours` hourly rows from 1 Jan 1980; `badRow` (if not negative)
 /// holds a concentration that is no number.
@@ -49,45 +47,6 @@ std::vector<std::string> TemporaryFilesIn(const fs::path& directory) {
 
 void CopyFiles(const FileMap& files, const fs::path& directory) {
     for (const auto& [name, bytes] : files) test::WriteFile((directory / name).string(), bytes);
-}
-
-/// How a run of the engine is started and ended.
-struct Launch {
-    long fileSizeLimit = -1;       // RLIMIT_FSIZE of the engine in bytes; negative: none
-    double killAfterSeconds = -1;  // SIGKILL after this time; negative: runs to its end
-    bool withoutRoot = false;      // as user nobody when started by root (permissions count)
-};
-
-/// Starts the engine on `settings` in `directory`, its console output into "console.txt"
-/// there, and returns its exit code, or -9 when it was killed.
-int RunEngine(const fs::path& directory, const std::string& settings, const Launch& launch) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int nothing = open("/dev/null", O_RDONLY);
-        const int console =
-            open((directory / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(nothing, STDIN_FILENO);
-        dup2(console, STDOUT_FILENO);
-        if (chdir(directory.c_str()) != 0) _exit(127);
-        if (launch.fileSizeLimit >= 0) {
-            const rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),
-                               static_cast<rlim_t>(launch.fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (launch.withoutRoot && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            _exit(127);
-        }
-        execl(KIVO_ENGINE_PROGRAM, KIVO_ENGINE_PROGRAM, settings.c_str(), nullptr);
-        _exit(127);
-    }
-    if (launch.killAfterSeconds >= 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(launch.killAfterSeconds));
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) return -WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class CompleteOrAbsentTest : public ::testing::Test {
@@ -164,7 +123,7 @@ TEST_F(CompleteOrAbsentTest, FileSizeLimitFailsTheRunAndKeepsTheEarlierFiles) {
         SCOPED_TRACE("limit " + std::to_string(limit) + ", failing " + failingName);
         CopyFiles(earlier, Out());
 
-        EXPECT_EQ(RunEngine(dir.Path(), settings, {limit, -1}), 1);
+        EXPECT_EQ(RunEngine(dir.Path(), settings, Launch().FileSizeLimit(limit)), 1);
         const std::string message = failing == 0 ? "Error while writing file \"a_seg1.con\"!"
                                                  : "Error while saving file '" + failingName + "'!";
         EXPECT_NE(Console().find(message + "\n"), std::string::npos) << Console();
@@ -193,7 +152,7 @@ TEST_F(CompleteOrAbsentTest, KilledRunLeavesEveryFileCompleteAndTheNextRunClears
     for (const double part : {0.1, 0.3, 0.5, 0.7, 0.85, 0.95}) {
         SCOPED_TRACE("killed after " + std::to_string(part * seconds) + " s");
         CopyFiles(earlier, Out());
-        RunEngine(dir.Path(), settings, {-1, part * seconds});
+        RunEngine(dir.Path(), settings, Launch().KillAfter(part * seconds));
         for (const auto& [name, bytes] : FilesIn(Out())) {
             if (IsTemporaryFileName(name)) continue;
             SCOPED_TRACE(name);
@@ -205,8 +164,9 @@ TEST_F(CompleteOrAbsentTest, KilledRunLeavesEveryFileCompleteAndTheNextRunClears
     RecordProperty("new files after the kills", newFiles);
 
     // Leftovers of a killed run, and names that only look alike.
-    const std::vector<std::string> leftovers = {".a_seg1.con.kivo-tmp-999999999",
-                                                ".Overview_Events.txt.kivo-tmp-999999999"};
+    const std::string mine = ".kivo-tmp-" + MachineTag() + "-999999999";
+    const std::vector<std::string> leftovers = {".a_seg1.con" + mine,
+                                                ".Overview_Events.txt" + mine};
     const std::vector<std::string> others = {"a_seg1.con.kivo-tmp-999999999", ".a_seg1.con.bak",
                                              ".a_seg1.con.kivo-tmp-9x", "notes.txt"};
     for (const std::string& name : leftovers) test::WriteFile((Out() / name).string(), "part");
@@ -225,7 +185,7 @@ TEST_F(CompleteOrAbsentTest, OutputDirectoryWithoutSearchPermissionEndsTheRunNam
     fs::permissions(dir.Path(), fs::perms::all);
     fs::permissions(Out(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                fs::perms::others_read);
-    const int exitCode = RunEngine(dir.Path(), settings, {-1, -1, true});
+    const int exitCode = RunEngine(dir.Path(), settings, Launch().WithoutRoot());
     fs::permissions(Out(), fs::perms::owner_all);
     if (exitCode == 127) GTEST_SKIP() << "the engine program cannot be run as user nobody";
     EXPECT_EQ(exitCode, 1);
@@ -239,6 +199,140 @@ TEST_F(CompleteOrAbsentTest, OutputDirectoryWithoutSearchPermissionEndsTheRunNam
             << name;
     }
     EXPECT_TRUE(fs::is_empty(Out()));
+}
+
+/// Waits up to 30 s until a file whose name starts with `prefix` appears in `directory`;
+/// its path, or empty when none came.
+fs::path AwaitFileStartingWith(const fs::path& directory, const std::string& prefix) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator(directory)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) return entry.path();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {};
+}
+
+// A file that cannot be put under its final name fails the run, naming it, whether the run
+// renames it at once (one entry) or after the entries before it (two entries side by side).
+TEST_F(CompleteOrAbsentTest, RenameThatFailsEndsTheRunNamingTheFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> inputs;
+        const char* blocked;  // the final name that is a folder
+        const char* message;
+    };
+    const Case cases[] = {
+        {"series, one entry", {"a.out"}, "a_seg1.con", "Error while writing file \"a_seg1.con\"!"},
+        {"table, one entry",
+         {"a.out"},
+         "a_seg1_events.txt",
+         "Error while saving file 'a_seg1_events.txt'!"},
+        {"series, second entry",
+         {"a.out", "b.out"},
+         "b_seg1.con",
+         "Error while writing file \"b_seg1.con\"!"},
+        {"table, second entry",
+         {"a.out", "b.out"},
+         "b_seg1_moving window summary.txt",
+         "Error while saving file 'b_seg1_moving window summary.txt'!"},
+        {"overview",
+         {"a.out", "b.out"},
+         "Overview_EventSummary.txt",
+         "Error while saving file 'Overview_EventSummary.txt'!"},
+    };
+    test::WriteFile(dir.File("in/a.out"), Out553(24 * 40, 0));
+    test::WriteFile(dir.File("in/b.out"), Out553(24 * 40, 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Out());
+        fs::create_directories(Out() / c.blocked);
+        const std::string settings = Settings("run.kvo", c.inputs);
+        EXPECT_EQ(RunEngine(dir.Path(), settings, Launch().Threads("2")), 1);
+        EXPECT_NE(Console().find(std::string(c.message) + "\n"), std::string::npos) << Console();
+        EXPECT_EQ(Console().find("Analysis complete."), std::string::npos) << Console();
+        EXPECT_TRUE(fs::is_directory(Out() / c.blocked));
+        EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
+    }
+}
+
+// In a shared sticky folder (as /tmp is) another user's table cannot be replaced: the run
+// fails instead of leaving that user's stale table as its result.
+TEST_F(CompleteOrAbsentTest, AnotherUsersTableInAStickyFolderFailsTheRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    test::WriteFile(dir.File("in/a.out"), Out553(24 * 40, 0));
+    const std::string settings = Settings("run.kvo", {"a.out"});
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(Out(), fs::perms::all | fs::perms::sticky_bit);
+    test::WriteFile((Out() / "a_seg1_events.txt").string(), "stale table of root");
+    const int exitCode = RunEngine(dir.Path(), settings, Launch().WithoutRoot());
+    if (exitCode == 127) GTEST_SKIP() << "the engine program cannot be run as user nobody";
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(Console().find("Error while saving file 'a_seg1_events.txt'!\n"), std::string::npos)
+        << Console();
+    EXPECT_EQ(test::ReadFile((Out() / "a_seg1_events.txt").string()), "stale table of root");
+    EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
+}
+
+// The second entry's files wait under their temporary names while the first, long entry is
+// still read: waits for that moment and stops the engine there; false when it was missed.
+bool StopWhileSecondEntryWaits(pid_t engine, const fs::path& out, fs::path& waiting) {
+    waiting = AwaitFileStartingWith(out, ".b_seg1_events.txt");
+    test::PauseEngine(engine, true);
+    return !waiting.empty() && fs::exists(waiting) && !fs::exists(out / "a_seg1_events.txt");
+}
+
+// A waiting file removed before its rename fails the run at that rename.
+TEST_F(CompleteOrAbsentTest, TemporaryFileRemovedBeforeItsRenameFailsTheRun) {
+    test::WriteFile(dir.File("in/a.out"), Out553(24 * 366 * 10, 0));
+    test::WriteFile(dir.File("in/b.out"), Out553(24 * 40, 1));
+    const pid_t engine = test::StartEngine(dir.Path(), Settings("run.kvo", {"a.out", "b.out"}),
+                                           Launch().Threads("2"));
+    fs::path waiting;
+    const bool stopped = StopWhileSecondEntryWaits(engine, Out(), waiting);
+    if (stopped) fs::remove(waiting);
+    test::PauseEngine(engine, false);
+    const int exitCode = test::WaitForEngine(engine);
+    if (!stopped) GTEST_SKIP() << "the first entry ended before the second one's files waited";
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(Console().find("Error while saving file 'b_seg1_events.txt'!\n"), std::string::npos)
+        << Console();
+    EXPECT_TRUE(fs::exists(Out() / "a_seg1_events.txt"));
+    EXPECT_FALSE(fs::exists(Out() / "b_seg1_events.txt"));
+    EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
+}
+
+// Two nodes of a cluster share the output folder: a run on the second node clears leftovers
+// but leaves alone the files the first node's run is still writing, whose process id it
+// cannot test.
+TEST_F(CompleteOrAbsentTest, RunOnAnotherNodeKeepsTheFilesBeingWrittenInASharedFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for process id and host namespaces";
+    if (test::RunProgram("/usr/bin/unshare", {"--pid", "--fork", "--uts", "true"}, dir.Path())
+            .exitCode != 0) {
+        GTEST_SKIP() << "unshare cannot make namespaces here";
+    }
+    test::WriteFile(dir.File("in/a.out"), Out553(24 * 366 * 10, 0));
+    test::WriteFile(dir.File("in/b.out"), Out553(24 * 40, 1));
+    test::WriteFile(dir.File("in/c.out"), Out553(24 * 40, 2));
+    const pid_t first = test::StartEngine(dir.Path(), Settings("first.kvo", {"a.out", "b.out"}),
+                                          Launch().Threads("2").OnHost("node1"));
+    fs::path waiting;
+    const bool stopped = StopWhileSecondEntryWaits(first, Out(), waiting);
+    const int secondExit = RunEngine(dir.Path(), Settings("second.kvo", {"c.out"}),
+                                     Launch().OnHost("node2").ConsoleInto("second.txt"));
+    test::PauseEngine(first, false);
+    const int firstExit = test::WaitForEngine(first);
+    if (!stopped) GTEST_SKIP() << "the first entry ended before the second one's files waited";
+    EXPECT_EQ(firstExit, 0) << Console();
+    EXPECT_EQ(secondExit, 0) << test::ReadFile(dir.File("second.txt"));
+    for (const char* base : {"a_seg1", "b_seg1", "c_seg1"}) {
+        for (const char* suffix :
+             {".con", "_events.txt", "_event summary.txt", "_moving window summary.txt"}) {
+            EXPECT_TRUE(fs::exists(Out() / (std::string(base) + suffix))) << base << suffix;
+        }
+    }
+    EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
 }
 
 }  // namespace
