@@ -28,4 +28,9 @@ class FatalError : public std::runtime_error {
     }
 };
 
+/// The message of a run that ran out of memory, naming what it could not hold.
+inline std::string OutOfMemoryMessage(const std::string& held) {
+    return "Error: not enough memory to hold " + held + "!";
+}
+
 }  // namespace kivo

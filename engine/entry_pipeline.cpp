@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -30,13 +31,16 @@ struct EntryJob {
     bool done = false;
 };
 
-/// Records a failure the way the engine's main reports it.
+/// Records a failure the way the engine's main reports it; running out of memory names
+/// `held`, what the work could not hold.
 template <typename Work>
-void RecordFailures(JobLog& log, Work work) {
+void RecordFailures(JobLog& log, const std::string& held, Work work) {
     try {
         work();
     } catch (const FatalError& error) {
         log.AddError(error.what());
+    } catch (const std::bad_alloc&) {
+        log.AddError(OutOfMemoryMessage(held));
     } catch (const std::exception& error) {
         log.AddError(std::string("Error: ") + error.what());
     }
@@ -138,20 +142,20 @@ class EntryPipeline {
         tag += std::to_string(j);
         if (!convert_) {
             RecordInto recording(job.analysis, tag);
-            RecordFailures(job.analysis, [&] { AnalyseSeries(state_, j); });
+            RecordFailures(job.analysis, HeldSeries(j), [&] { AnalyseSeries(state_, j); });
             return;
         }
         std::unique_ptr<StreamedSeries> streamed;
         {
             RecordInto recording(job.conversion, tag);
-            RecordFailures(job.conversion, [&] {
+            RecordFailures(job.conversion, HeldSeries(j), [&] {
                 if (!job.analyseInTurn) streamed = std::make_unique<StreamedSeries>(state_, j);
                 ConvertEntry(state_, j, convert_, streamed.get());
             });
         }
         if (job.conversion.Failed() || job.analyseInTurn) return;
         RecordInto recording(job.analysis, tag);
-        RecordFailures(job.analysis, [&] {
+        RecordFailures(job.analysis, HeldSeries(j), [&] {
             if (streamed->UsesFile()) {
                 // The series as a reader takes it from the file written under its temporary
                 // name, which stays there until this entry's turn.
@@ -162,6 +166,11 @@ class EntryPipeline {
                 streamed->Finish(state_);
             }
         });
+    }
+
+    /// What the work on entry `j` holds in memory, for a message when memory runs out.
+    std::string HeldSeries(std::size_t j) const {
+        return "the concentrations of file \"" + state_.settings.inputFiles[j].fileName + "\"";
     }
 
     EngineState& state_;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <new>
 
 #include "common/code_tables.h"
 #include "common/concentration_series.h"
@@ -51,6 +52,15 @@ LineConverter ConverterFor(const AnalysisSettings& settings) {
     }
 }
 
+/// What the run holds in memory at its current phase, for a message when memory runs out.
+std::string HeldInPhase(const EngineState& state) {
+    if (state.settings.settingsFile.empty()) return "the settings";
+    if (state.ConcentrationFiles.empty()) {
+        return "the settings of file \"" + state.settings.settingsFile + "\"";
+    }
+    return "the results of the run of file \"" + state.settings.settingsFile + "\"";
+}
+
 int RunPhases(const std::vector<std::string>& arguments, EngineState& state) {
     FillMonthNumbers();
     state.startDirectory = CurrentDirectory();
@@ -74,6 +84,8 @@ int RunEngine(const std::vector<std::string>& arguments) {
         return RunPhases(arguments, state);
     } catch (const FatalError& error) {
         return EndWithFailure(error.what());
+    } catch (const std::bad_alloc&) {
+        return EndWithFailure(OutOfMemoryMessage(HeldInPhase(state)));
     } catch (const std::exception& error) {
         // Not a message of the engine's own (out of memory, a file system failure): it still
         // ends the run like every other error instead of aborting the process.
