@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "frontend/edited_settings.h"
@@ -27,17 +28,17 @@ bool PaintVector(QCustomPlot& chart, QPaintDevice& device) {
     return painter.end();
 }
 
-bool SaveSvg(QCustomPlot& chart, const QString& path) {
+bool SaveSvg(QCustomPlot& chart, QIODevice& file) {
     QSvgGenerator generator;
-    generator.setFileName(path);
+    generator.setOutputDevice(&file);
     generator.setSize(chart.size());
     generator.setViewBox(QRect(QPoint(0, 0), chart.size()));
     generator.setTitle(QStringLiteral("KIVO chart"));
-    return PaintVector(chart, generator) && QFileInfo(path).size() > 0;
+    return PaintVector(chart, generator) && file.size() > 0;
 }
 
-bool SavePdf(QCustomPlot& chart, const QString& path) {
-    QPdfWriter writer(path);
+bool SavePdf(QCustomPlot& chart, QIODevice& file) {
+    QPdfWriter writer(&file);
     writer.setResolution(72);  // one point per pixel of the chart
     writer.setPageSize(QPageSize(QSizeF(chart.width(), chart.height()), QPageSize::Point));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -69,11 +70,25 @@ void SaveThroughDialog(QCustomPlot& chart, const QString& defaultSuffix, const Q
 }  // namespace
 
 bool SaveChartPicture(QCustomPlot& chart, const QString& path) {
+    // Written beside the final name and put there only once complete: a failed save keeps
+    // the earlier file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("svg")) return SaveSvg(chart, path);
-    if (suffix == QLatin1String("pdf")) return SavePdf(chart, path);
-    const char* format = suffix == QLatin1String("bmp") ? "BMP" : "PNG";
-    return chart.toPixmap(chart.width(), chart.height()).save(path, format);
+    bool painted = false;
+    if (suffix == QLatin1String("svg")) {
+        painted = SaveSvg(chart, file);
+    } else if (suffix == QLatin1String("pdf")) {
+        painted = SavePdf(chart, file);
+    } else {
+        const char* format = suffix == QLatin1String("bmp") ? "BMP" : "PNG";
+        painted = chart.toPixmap(chart.width(), chart.height()).save(&file, format);
+    }
+    if (!painted) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 void CopyChartImage(QCustomPlot& chart) {
