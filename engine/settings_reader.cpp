@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/result_name_clashes.h"
 #include "common/settings_format.h"
 #include "common/temporary_files.h"
 #include "common/text_lines.h"
@@ -45,6 +46,27 @@ std::string TemporaryInputLines(const AnalysisSettings& settings) {
     return lines;
 }
 
+/// True when two input paths of the settings name one file (also by different paths).
+bool IsSameInputFile(const EngineState& state, const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(ResolveSettingsPath(state, a), ResolveSettingsPath(state, b),
+                                       error);
+}
+
+/// A report line for every pair of entries that would write the same result files.
+std::string ResultNameClashLines(const EngineState& state) {
+    std::string lines;
+    const auto sameFile = [&state](const std::string& a, const std::string& b) {
+        return IsSameInputFile(state, a, b);
+    };
+    for (const ResultNameClash& clash :
+         FindResultNameClashes(state.settings.inputFiles, state.settings.dataSource, sameFile)) {
+        lines += ResultNameClashLine(clash) + "\n";
+    }
+    return lines;
+}
+
 }  // namespace
 
 int ReadSettingsFile(const std::vector<std::string>& arguments, EngineState& state) {
@@ -75,6 +97,7 @@ int ReadSettingsFile(const std::vector<std::string>& arguments, EngineState& sta
         ReadSettingsText(text, SettingsDialect::Engine, values, EngineFileSystem(state));
     settings = values.analysis;
     messages += TemporaryInputLines(settings);
+    messages += ResultNameClashLines(state);
     if (!messages.empty()) ReportFatalError(SettingsErrorReport(settings.settingsFile, messages));
     return 0;
 }

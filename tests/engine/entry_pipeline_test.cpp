@@ -147,6 +147,7 @@ std::vector<Case> Cases() {
     // Two folders with inputs of one name: the later series replaces the earlier one, which
     // a one-at-a-time run then analyses twice.
     {
+        // The same file listed twice: the later entry writes the series file again.
         Case twice{"two entries write one series file",
                    "toxswa_out_data_553",
                    {},
@@ -154,8 +155,7 @@ std::vector<Case> Cases() {
                    OutEntries(3),
                    -1,
                    {}};
-        twice.inputs.emplace_back("in/other/e0.out", Out553(3, 7));
-        twice.entries.push_back("in/other/e0.out, segment=1");
+        twice.entries.push_back("in/e0.out, segment=1");
         cases.push_back(twice);
     }
     {

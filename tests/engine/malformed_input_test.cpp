@@ -2,6 +2,7 @@
 // engine program with standard input closed: the exact message and the exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -227,6 +228,30 @@ std::vector<MalformedCase> Cases() {
          {{"s.con", series}},
          0,
          kComplete},
+        {"inputs whose results would share a name",
+         Settings("toxswa_out_data_553",
+                  "INPUT_FILE: p1/3.out, segment=2\r\nINPUT_FILE: p2/3.out, segment=2\r\n"
+                  "INPUT_FILE: p2/3.out, segment=3\r\nINPUT_FILE: p3/3.out, segment=2\r\n"),
+         {{"p1/3.out", OutText()}, {"p2/3.out", OutText()}, {"p3/3.out", OutText()}},
+         1,
+         Report("- Input files 1 and 2 would write the same result files \"3_seg2_*\"\n"
+                "- Input files 1 and 4 would write the same result files \"3_seg2_*\"\n")},
+        {"series of one name in two folders",
+         Settings("conc_data", "INPUT_FILE: p1/s.con\r\nINPUT_FILE: p2/s.con\r\n"),
+         {{"p1/s.con", series}, {"p2/s.con", series}},
+         1,
+         Report("- Input files 1 and 2 would write the same result files \"s_*\"\n")},
+        {"same input by two paths",
+         Settings("toxswa_out_data_553",
+                  "INPUT_FILE: p1/3.out, segment=2\r\nINPUT_FILE: ./p1/../p1/3.out, segment=2\r\n"),
+         {{"p1/3.out", OutText()}},
+         0,
+         kComplete},
+        {"names that differ in letter case only",
+         Settings("conc_data", "INPUT_FILE: p1/s.con\r\nINPUT_FILE: p2/S.con\r\n"),
+         {{"p1/s.con", series}, {"p2/S.con", series}},
+         0,
+         kComplete},
         {"output name that is an input",
          Settings("conc_data", "INPUT_FILE: s.con\r\nINPUT_FILE: out/s_events.txt\r\n"),
          {{"s.con", series}, {"out/s_events.txt", series}},
@@ -311,7 +336,10 @@ TEST(MalformedInput, ExactMessageAndExitCode) {
         test::TempDir dir;
         fs::create_directory(dir.Path() / "out");
         test::WriteFile(dir.File("run.kvo"), c.settings);
-        for (const auto& [name, bytes] : c.files) test::WriteFile(dir.File(name), bytes);
+        for (const auto& [name, bytes] : c.files) {
+            fs::create_directories(fs::path(dir.File(name)).parent_path());
+            test::WriteFile(dir.File(name), bytes);
+        }
 
         const test::ProcessResult result =
             test::RunProgram(KIVO_ENGINE_PROGRAM, {"run.kvo"}, dir.Path().string());
@@ -320,6 +348,14 @@ TEST(MalformedInput, ExactMessageAndExitCode) {
         const std::string& output = result.output;
         const std::size_t tail = std::min(output.size(), c.outputEnd.size());
         EXPECT_EQ(output.substr(output.size() - tail), c.outputEnd);
+        // A settings report ends the run before any file is written.
+        if (c.outputEnd.rfind("The following error(s)", 0) == 0) {
+            for (const auto& [name, bytes] : test::FilesIn(dir.Path() / "out")) {
+                EXPECT_TRUE(std::any_of(c.files.begin(), c.files.end(), [&](const auto& file) {
+                    return file.first == "out/" + name;
+                })) << name;
+            }
+        }
         // Inputs are never changed by a run.
         for (const auto& [name, bytes] : c.files) EXPECT_EQ(test::ReadFile(dir.File(name)), bytes);
     }
