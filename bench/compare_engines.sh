@@ -9,14 +9,21 @@
 # 1 million rows with windows of 1, 100, 1000 and 20000 days; 10 million rows; and the
 # 20-year file with a fault in its middle: a bad value, a bad date, t going back, the file's end
 # within a line, a byte 1A.
-# Prints one line per case, "same" or "DIFFERENT: what"; exits 1 when any case differs.
+# Prints one line per case, "same" or "DIFFERENT: what"; exits 1 when any case differs (2 when
+# the arguments are wrong).
 # Usage: compare_engines.sh OLD_COMMIT [NEW_BUILD_DIR]   (default: build-release of this tree)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=SCRIPTDIR/engine_at_commit.sh
 source "$here/engine_at_commit.sh"
-usage="usage: compare_engines.sh OLD_COMMIT [NEW_BUILD_DIR]"
-commit="$(git -C "$here/.." rev-parse --verify "${1:?$usage}^{commit}")"
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: compare_engines.sh OLD_COMMIT [NEW_BUILD_DIR]" >&2
+  exit 2
+fi
+if ! commit="$(git -C "$here/.." rev-parse --quiet --verify "$1^{commit}")"; then
+  echo "compare_engines.sh: $1 names no commit" >&2
+  exit 2
+fi
 build="$(cd "${2:-$here/../build-release}" && pwd)"
 peers="$(cd "$here/../../shared/peers" && pwd)"
 work="$(mktemp -d)"
@@ -156,37 +163,57 @@ join() {
   printf '%s' "$first" "${@/#/$separator}"
 }
 
+# Prints up to four of the names read, ", "-separated, and how many more there are.
+some_names() {
+  local names=()
+  mapfile -t names
+  join ", " "${names[@]:0:4}"
+  [ ${#names[@]} -le 4 ] || printf ' and %d more' $((${#names[@]} - 4))
+}
+
 # Prints what differs between two results of run_case; nothing when they agree.
 differences() {
-  local old="$1" new="$2" found=() changed=() kind name
+  local old="$1" new="$2" found=() names
   [ "$(cat "$old.code")" = "$(cat "$new.code")" ] ||
     found+=("exit code $(cat "$old.code") / $(cat "$new.code")")
   cmp -s "$old.stdout" "$new.stdout" || found+=("standard output")
   cmp -s "$old.stderr" "$new.stderr" || found+=("standard error")
-  local only_old only_new
-  only_old="$(LC_ALL=C comm -23 <(entries "$old") <(entries "$new") | cut -c3- | paste -sd, -)"
-  only_new="$(LC_ALL=C comm -13 <(entries "$old") <(entries "$new") | cut -c3- | paste -sd, -)"
-  [ -z "$only_old" ] || found+=("only from the old engine: $only_old")
-  [ -z "$only_new" ] || found+=("only from the new engine: $only_new")
-  while read -r kind name; do
-    if [ "$kind" = f ] && ! cmp -s "$old/$name" "$new/$name"; then changed+=("$name"); fi
-  done < <(LC_ALL=C comm -12 <(entries "$old") <(entries "$new"))
-  [ ${#changed[@]} -eq 0 ] || found+=("bytes of $(join ", " "${changed[@]}")")
+  names="$(LC_ALL=C comm -23 <(entries "$old") <(entries "$new") | cut -c3- | some_names)"
+  [ -z "$names" ] || found+=("only from the old engine: $names")
+  names="$(LC_ALL=C comm -13 <(entries "$old") <(entries "$new") | cut -c3- | some_names)"
+  [ -z "$names" ] || found+=("only from the new engine: $names")
+  names="$(LC_ALL=C comm -12 <(entries "$old") <(entries "$new") | sed -n 's/^f //p' |
+    while IFS= read -r name; do cmp -s "$old/$name" "$new/$name" || echo "$name"; done |
+    some_names)"
+  [ -z "$names" ] || found+=("bytes of $names")
   join "; " "${found[@]}"
 }
 
 echo "Comparing the engine of $build with the one of commit ${commit:0:7} ..."
 width=0
 for name in "${cases[@]}"; do [ "${#name}" -le "$width" ] || width=${#name}; done
+thread_counts=(1 2 4)
 any_different=0
 for index in "${!cases[@]}"; do
-  report=() codes=()
-  for threads in 1 2 4; do
+  outcomes=() codes=()
+  for threads in "${thread_counts[@]}"; do
     run_case "$old_engine" "$threads" "$work/cases/$index" "$work/old"
     run_case "$new_engine" "$threads" "$work/cases/$index" "$work/new"
-    difference="$(differences "$work/old" "$work/new")"
-    [ -z "$difference" ] || report+=("KIVO_THREADS=$threads: $difference")
+    outcomes+=("$(differences "$work/old" "$work/new")")
     codes+=("$(cat "$work/new.code")")
+  done
+  # Each difference once, after the thread counts it was found at.
+  report=()
+  for i in "${!outcomes[@]}"; do
+    [ -n "${outcomes[$i]}" ] || continue
+    at=()
+    for j in "${!outcomes[@]}"; do
+      if [ "${outcomes[$j]}" = "${outcomes[$i]}" ]; then
+        [ "$j" -ge "$i" ] || continue 2
+        at+=("${thread_counts[$j]}")
+      fi
+    done
+    report+=("KIVO_THREADS=$(join ", " "${at[@]}"): ${outcomes[$i]}")
   done
   if [ ${#report[@]} -eq 0 ]; then
     line="same (exit $(printf '%s\n' "${codes[@]}" | sort -u | paste -sd/ -))"
