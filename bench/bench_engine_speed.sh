@@ -16,21 +16,15 @@ build="$(cd "${1:?usage: bench_engine_speed.sh BUILD_DIR}" && pwd)"
 peers="$(cd "$here/../../shared/peers" && pwd)"
 data="$build/bench/speed"
 reference_commit=2d15053
+# shellcheck source=SCRIPTDIR/engine_at_commit.sh
+source "$here/engine_at_commit.sh"
 mkdir -p "$data"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # The engine of the reference commit, built once from its own sources.
+engine_at_commit "$reference_commit" "$data/engine-$reference_commit"
 reference="$data/engine-$reference_commit/build/engine/KIVO"
-if [ ! -x "$reference" ]; then
-  echo "Building the engine of commit $reference_commit ..."
-  rm -rf "$data/engine-$reference_commit"
-  mkdir -p "$data/engine-$reference_commit/src"
-  git -C "$here/.." archive "$reference_commit" | tar -x -C "$data/engine-$reference_commit/src"
-  cmake -S "$data/engine-$reference_commit/src" -B "$data/engine-$reference_commit/build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_FRONTEND=OFF -DKIVO_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$data/engine-$reference_commit/build" --target KIVO >/dev/null
-fi
 
 # Series of 1, 5 and 10 million hourly rows, generated once.
 for rows in 1000000 5000000 10000000; do
