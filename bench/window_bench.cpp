@@ -117,7 +117,7 @@ int Run(const std::string& seriesPath, const std::string& summaryPath) {
     const Timing sse2 = MedianTimingOf(3, [&] {
         for (int k = 0; k < kivo::kWindowCount; ++k) {
             sse2Sums[k] = kivo::FastWindowSums(concentrations, windows.LengthSamples(k),
-                                               kivo::WindowSumVectors::Sse2);
+                                               kivo::VectorWidth::Sse2);
         }
     });
 

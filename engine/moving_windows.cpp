@@ -189,16 +189,16 @@ bool CpuHasAvx512() {
 // Sums the rows rowBegin .. rowEnd-1 of one ring cycle: a long window by chains where its
 // terms allow, else side by side in vector lanes.
 void SumCycleRows(const double* current, const double* previous, long long length,
-                  long long rowBegin, long long rowEnd, double* sums, WindowSumVectors vectors,
+                  long long rowBegin, long long rowEnd, double* sums, VectorWidth vectors,
                   ChainWorkspace& workspace) {
-    const bool avx512 = vectors == WindowSumVectors::Widest && CpuHasAvx512();
+    const bool avx512 = vectors == VectorWidth::Widest && CpuHasAvx512();
     if (length >= (avx512 ? kLeastChainLengthAvx512 : kLeastChainLength) &&
         SumCycleRowsByChains(current, previous, length, rowBegin, rowEnd, sums, workspace)) {
         return;
     }
     if (avx512) {
         SumRingCycleAvx512(current, previous, length, rowBegin, rowEnd, sums);
-    } else if (vectors == WindowSumVectors::Widest && CpuHasAvx2()) {
+    } else if (vectors != VectorWidth::Sse2 && CpuHasAvx2()) {
         SumRingCycleAvx2(current, previous, length, rowBegin, rowEnd, sums);
     } else {
         SumRingCycleSse2(current, previous, length, rowBegin, rowEnd, sums);
@@ -210,7 +210,7 @@ void SumCycleRows(const double* current, const double* previous, long long lengt
 // of the length.
 // With `range`, the key range of the values is taken while they are fresh in the cache.
 void SumWindowValues(const double* samples, long long length, long long valueBegin,
-                     long long valueEnd, double* sums, WindowSumVectors vectors,
+                     long long valueEnd, double* sums, VectorWidth vectors,
                      ChainWorkspace& workspace, KeyRange* range) {
     if (valueBegin == 0 && valueEnd > 0) {
         double firstSum = 0.0;
@@ -371,7 +371,7 @@ long long WindowValueCount(std::span<const double> concentrations, long long len
 // Fills the `valueCount` window values at `sums`; the threads write (and first touch) their
 // own shares.
 void FillWindowSumsAt(std::span<const double> concentrations, long long lengthSamples, double* sums,
-                      long long valueCount, WindowSumVectors vectors, unsigned threads,
+                      long long valueCount, VectorWidth vectors, unsigned threads,
                       KeyRange* range) {
     if (range != nullptr) *range = KeyRange{};
     if (valueCount == 0) return;
@@ -459,7 +459,7 @@ WindowStatistics StatisticsOfWindow(std::span<const double> concentrations, long
     if (valueCount == 0) return {};
     const std::span<double> aucs(buffers.sums.data(), static_cast<std::size_t>(valueCount));
     KeyRange range;
-    FillWindowSumsAt(concentrations, length, aucs.data(), valueCount, WindowSumVectors::Widest,
+    FillWindowSumsAt(concentrations, length, aucs.data(), valueCount, VectorWidth::Widest,
                      threads, &range);
     const double lengthValue = static_cast<double>(length);
     if (aucs.size() < kRadixSortMinimum) {
@@ -635,14 +635,14 @@ std::vector<double> ReferenceWindowSums(const std::vector<double>& concentration
 }
 
 std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
-                                   long long lengthSamples, WindowSumVectors vectors) {
+                                   long long lengthSamples, VectorWidth vectors) {
     std::vector<double> sums;
     FillWindowSums(concentrations, lengthSamples, sums, vectors);
     return sums;
 }
 
 void FillWindowSums(std::span<const double> concentrations, long long lengthSamples,
-                    std::vector<double>& sums, WindowSumVectors vectors, unsigned threads,
+                    std::vector<double>& sums, VectorWidth vectors, unsigned threads,
                     KeyRange* range) {
     const long long valueCount = WindowValueCount(concentrations, lengthSamples);
     sums.resize(static_cast<std::size_t>(valueCount));

@@ -8,6 +8,7 @@
 #include "common/analysis_settings.h"
 #include "common/page_memory.h"
 #include "common/text_file_writer.h"
+#include "common/vector_width.h"
 #include "engine/order_statistics.h"
 
 namespace kivo {
@@ -16,9 +17,6 @@ inline constexpr int kWindowCount = 11;
 
 /// 1, 2, 4, 7, 14, 21, 28, 42, 50, 100 days and the user window size.
 std::array<int, kWindowCount> WindowSizes(int userWindowSize);
-
-/// Which vector instructions the fast window sums may use; every choice gives the same bits.
-enum class WindowSumVectors { Widest, Sse2 };
 
 /// The window sums of a series as a ring of `lengthSamples` slots summed afresh, in slot
 /// order from 0.0, for every row once the ring is full: the simple form, kept as reference.
@@ -29,13 +27,13 @@ std::vector<double> ReferenceWindowSums(const std::vector<double>& concentration
 /// and several rows summed side by side in vector lanes.
 std::vector<double> FastWindowSums(const std::vector<double>& concentrations,
                                    long long lengthSamples,
-                                   WindowSumVectors vectors = WindowSumVectors::Widest);
+                                   VectorWidth vectors = VectorWidth::Widest);
 
 /// FastWindowSums into `sums`, whose memory is reused when it is large enough; up to
 /// `threads` threads share the rows (the bits are the same whatever their number). With
 /// `range`, also the key range of the sums, taken as they are written.
 void FillWindowSums(std::span<const double> concentrations, long long lengthSamples,
-                    std::vector<double>& sums, WindowSumVectors vectors = WindowSumVectors::Widest,
+                    std::vector<double>& sums, VectorWidth vectors = VectorWidth::Widest,
                     unsigned threads = 1, KeyRange* range = nullptr);
 
 /// The window means: every sum divided by the window length.

@@ -464,9 +464,9 @@ void TakeKeysPlain(const double* values, std::size_t count, std::uint64_t& lowes
 
 }  // namespace
 
-void KeyRange::Take(const double* values, std::size_t count) {
+void KeyRange::Take(const double* values, std::size_t count, VectorWidth width) {
     static const bool avx512 = __builtin_cpu_supports("avx512f");
-    if (avx512) {
+    if (avx512 && width == VectorWidth::Widest) {
         TakeKeysAvx512(values, count, lowest, highest, hasNan);
     } else {
         TakeKeysPlain(values, count, lowest, highest, hasNan);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/vector_width.h"
+
 namespace kivo {
 
 /// The order of the moving-window lists: numbers ascending by all their bits (-0.0 just below
@@ -17,8 +19,8 @@ struct KeyRange {
     std::uint64_t lowest = ~std::uint64_t{0};
     std::uint64_t highest = 0;
     bool hasNan = false;
-    /// Widens the range by `count` more values.
-    void Take(const double* values, std::size_t count);
+    /// Widens the range by `count` more values, with vectors up to `width`.
+    void Take(const double* values, std::size_t count, VectorWidth width = VectorWidth::Widest);
     /// Widens the range by another one.
     void Take(const KeyRange& other);
 };

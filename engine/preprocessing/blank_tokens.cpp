@@ -53,14 +53,15 @@ bool CpuHasAvx512Bw() {
 
 }  // namespace
 
-void FindTokenStarts(std::string_view text, std::size_t count, std::vector<std::size_t>& starts) {
+void FindTokenStarts(std::string_view text, std::size_t count, std::vector<std::size_t>& starts,
+                     VectorWidth width) {
     starts.clear();
     const char* const bytes = text.data();
     const std::size_t size = text.size();
     bool previousBlank = true;
     std::size_t position = 0;
 #if defined(__x86_64__)
-    if (CpuHasAvx512Bw()) {
+    if (width == VectorWidth::Widest && CpuHasAvx512Bw()) {
         position = FindTokenStartsAvx512(bytes, size, count, previousBlank, starts);
     }
 #endif

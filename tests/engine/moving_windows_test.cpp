@@ -73,6 +73,14 @@ std::vector<double> Means(const std::vector<double>& sums, long long length) {
     return means;
 }
 
+// Every kernel the processor has (AVX-512, AVX2, SSE2), each forced in turn; a width the
+// processor lacks falls back to a narrower one.
+constexpr VectorWidth kWidths[] = {VectorWidth::Widest, VectorWidth::Avx2, VectorWidth::Sse2};
+
+const char* WidthName(VectorWidth width) {
+    return width == VectorWidth::Widest ? "widest" : width == VectorWidth::Avx2 ? "AVX2" : "SSE2";
+}
+
 TEST(WindowSums, FastSumsEqualTheRingSumsBitForBit) {
     const long long lengths[] = {1, 2, 3, 5, 16, 24, 33, 48, 97, 168, 2400};
     for (long long length : lengths) {
@@ -84,9 +92,10 @@ TEST(WindowSums, FastSumsEqualTheRingSumsBitForBit) {
             SCOPED_TRACE("length " + std::to_string(length) + ", rows " + std::to_string(count));
             EXPECT_EQ(reference.size(),
                       static_cast<std::size_t>(std::max(0LL, count - length + 1)));
-            EXPECT_TRUE(SameBits(FastWindowSums(series, length), reference));
-            EXPECT_TRUE(
-                SameBits(FastWindowSums(series, length, WindowSumVectors::Sse2), reference));
+            for (const VectorWidth width : kWidths) {
+                EXPECT_TRUE(SameBits(FastWindowSums(series, length, width), reference))
+                    << WidthName(width);
+            }
         }
     }
 }
@@ -138,9 +147,12 @@ TEST(WindowSums, LongWindowsOfNonNegativeValuesEqualTheRingSumsOnAnyNumberOfThre
                 SCOPED_TRACE("kind " + std::to_string(kind) + ", length " + std::to_string(length) +
                              ", rows " + std::to_string(count));
                 for (unsigned threads : {1u, 3u}) {
-                    std::vector<double> sums;
-                    FillWindowSums(series, length, sums, WindowSumVectors::Widest, threads);
-                    EXPECT_TRUE(SameBits(sums, reference)) << threads << " threads";
+                    for (const VectorWidth width : kWidths) {
+                        std::vector<double> sums;
+                        FillWindowSums(series, length, sums, width, threads);
+                        EXPECT_TRUE(SameBits(sums, reference))
+                            << threads << " threads, " << WidthName(width);
+                    }
                 }
             }
         }

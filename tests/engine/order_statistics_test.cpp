@@ -68,6 +68,12 @@ TEST(RankedValuesTest, EveryRankHoldsTheValueOfASortAndTheListKeepsItsValues) {
             for (int i = 0; i < 10; ++i) ranks.push_back(random() % count);
             KeyRange range;
             range.Take(values.data(), values.size());
+            // The AVX-512 kernel, where the processor has it, takes the plain one's range.
+            KeyRange plainRange;
+            plainRange.Take(values.data(), values.size(), VectorWidth::Sse2);
+            EXPECT_EQ(plainRange.lowest, range.lowest);
+            EXPECT_EQ(plainRange.highest, range.highest);
+            EXPECT_EQ(plainRange.hasNan, range.hasNan);
             // Threads 1 and 3; with 2, the key range is handed over as the window sums find it.
             for (unsigned threads : {1u, 2u, 3u}) {
                 std::vector<double> list = values;

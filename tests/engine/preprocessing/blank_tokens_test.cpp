@@ -24,9 +24,10 @@ std::vector<std::string> SplitSimply(const std::string& text) {
     return tokens;
 }
 
-std::vector<std::string> SplitWithStarts(const std::string& text, std::size_t count) {
+std::vector<std::string> SplitWithStarts(const std::string& text, std::size_t count,
+                                         VectorWidth width) {
     std::vector<std::size_t> starts;
-    FindTokenStarts(text, count, starts);
+    FindTokenStarts(text, count, starts, width);
     std::vector<std::string> tokens;
     for (const std::size_t start : starts) tokens.emplace_back(TokenAt(text, start));
     return tokens;
@@ -46,10 +47,14 @@ TEST(BlankTokensTest, SplitsAtBlankRunsAcrossBlockBoundaries) {
         }
         SCOPED_TRACE("\"" + text + "\"");
         const std::vector<std::string> all = SplitSimply(text);
-        EXPECT_EQ(SplitWithStarts(text, 1000), all);
         const std::size_t few = round % 4;
-        EXPECT_EQ(SplitWithStarts(text, few),
-                  std::vector<std::string>(all.begin(), all.begin() + std::min(few, all.size())));
+        // The sixty-four-byte kernel where the processor has it, and the sixteen-byte one.
+        for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Sse2}) {
+            EXPECT_EQ(SplitWithStarts(text, 1000, width), all);
+            EXPECT_EQ(
+                SplitWithStarts(text, few, width),
+                std::vector<std::string>(all.begin(), all.begin() + std::min(few, all.size())));
+        }
     }
 }
 
