@@ -26,15 +26,24 @@ count=$(wc -l <settings.list)
 [ "$count" -ge 8 ] || fail "only $count settings files"
 
 # The array script by hand, as Slurm would start it: tasks from 0, three lines each, over
-# the list with CR LF line ends (as written on Windows).
+# the list with CR LF line ends (as written on Windows), two processors per task. The engine
+# is started through a script that notes the threads the array script gave it.
 echo "== $count runs one by one, three per array task"
 sed 's/$/\r/' settings.list >settings-crlf.list
+cat >engine <<ENGINE
+#!/bin/sh
+echo "\${KIVO_THREADS-unset}" >>"$work/threads"
+exec "$KIVO" "\$@"
+ENGINE
+chmod +x engine
 tasks=$(( (count + 2) / 3 ))
 for task in $(seq 0 $((tasks - 1))); do
-  SLURM_ARRAY_TASK_ID=$task bash "$source/examples/kivo_array.sbatch" settings-crlf.list 3 \
-    >>array.log || fail "task $task: exit code $?"
+  KIVO=$work/engine SLURM_ARRAY_TASK_ID=$task SLURM_CPUS_PER_TASK=2 \
+    bash "$source/examples/kivo_array.sbatch" settings-crlf.list 3 >>array.log \
+    || fail "task $task: exit code $?"
 done
 [ "$(grep -c ': exit code 0$' array.log)" -eq "$count" ] || { cat array.log; fail "array runs"; }
+[ "$(sort -u threads)" = 2 ] || fail "KIVO_THREADS of the runs: $(sort -u threads | xargs)"
 while read -r settings; do
   log=${settings%.kvo}.log
   grep -q '^Analysis complete\.' "$log" || { cat "$log"; fail "$settings did not complete"; }
