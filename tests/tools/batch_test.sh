@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Many settings files at once: kivo-settings sets up a generated FOCUS-like project, every
 # settings file runs one by one (through the Slurm array script, started by hand with
-# SLURM_ARRAY_TASK_ID) and then with GNU parallel on two jobs; every result file and console
-# log must be the same, byte for byte.
+# SLURM_ARRAY_TASK_ID, two threads a run) and then with GNU parallel on two jobs of one
+# thread; every result file and console log must be the same, byte for byte.
 #   batch_test.sh ENGINE SOURCE_DIR
 set -euo pipefail
 export KIVO=$1
@@ -54,8 +54,8 @@ cp -a settings reference-settings
 find results -type f -delete
 find settings -name '*.log' -delete
 
-echo "== The same $count runs with GNU parallel -j2"
-parallel -j2 --halt now,fail=1 '"$KIVO" {} </dev/null >{.}.log' :::: settings.list
+echo "== The same $count runs with GNU parallel -j2, one thread each"
+KIVO_THREADS=1 parallel -j2 --halt now,fail=1 '"$KIVO" {} </dev/null >{.}.log' :::: settings.list
 
 diff -r reference-results results || fail "results differ"
 diff -r reference-settings settings || fail "console logs differ"
