@@ -437,11 +437,11 @@ const char* const kDashLine =
 
 const std::array<const char*, 6> kCreditLines = {
     "#    Developed by:                             On behalf of:",
-    "#    the KIVO project                          the KIVO project",
-    "#    Exposure analysis software team           Surface water assessment group",
-    "#    1 Example Lane                            2 Example Lane",
-    "#    1000 AA Exampletown                       1000 AB Exampletown",
-    "#    Exampleland                               Exampleland",
+    "#    the Kivoscope developers                  the KIVO project",
+    "#    Exposure event analysis software          Surface-water exposure assessment",
+    "#    for TOXSWA concentration series           of plant protection products",
+    "#    Free software under the GNU GPL,          Volunteer work without outside",
+    "#    version 3 or any later version            funding, free of charge for all",
 };
 
 /// Collects the lines of a settings file, each closed with CR LF.

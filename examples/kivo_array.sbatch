@@ -10,11 +10,12 @@
 #   KIVO settings/x.kvo </dev/null >settings/x.log
 # The task's own log names every run with its exit code; the task ends with 0 when every
 # run completed and with 1 when one failed (the other runs of the chunk still run).
+# Memory and time limit are left to the site's defaults, so that any cluster accepts the
+# job; options on the sbatch command line override the lines below and add to them:
+#   sbatch --mem=2G --time=00:30:00 --cpus-per-task=4 --array=0-K kivo_array.sbatch ...
 #SBATCH --job-name=kivo
 #SBATCH --ntasks=1
 #SBATCH --cpus-per-task=1
-#SBATCH --mem=1G
-#SBATCH --time=01:00:00
 #SBATCH --output=kivo_%A_%a.out
 set -uo pipefail
 usage="usage: sbatch --array=0-K kivo_array.sbatch SETTINGS_LIST [CHUNK]"
@@ -28,6 +29,8 @@ fi
 first=$((task * chunk + 1))
 last=$((first + chunk - 1))
 mapfile -t lines < <(sed -n "${first},${last}p" "$list")
+# The engine works with as many threads as the task has processors.
+export KIVO_THREADS=${SLURM_CPUS_PER_TASK:-1}
 failed=0 runs=0
 for line in "${lines[@]}"; do
   settings=${line%$'\r'}

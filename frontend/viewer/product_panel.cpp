@@ -14,23 +14,22 @@ constexpr QSize kLogoSize = kKivoLogoSize;
 
 const char* const kDeveloperText =
     "Developed by:\n"
-    "The KIVO project team\n"
-    "Kivoscope development group\n"
-    "Attn. Software maintenance\n"
-    "1 Example Street\n"
-    "1234 AB Exampletown\n"
-    "Postal address: P.O. Box 123\n"
-    "1230 AA Exampletown";
+    "the Kivoscope developers\n"
+    "of the KIVO project\n"
+    "Exposure event analysis\n"
+    "of TOXSWA concentration series\n"
+    "in surface water\n"
+    "Application id:\n" KIVO_APP_ID;
 
 const char* const kSponsorText =
     "Sponsored by:\n"
-    "The KIVO project sponsors\n"
-    "Surface-water exposure programme\n"
-    "Attn. Programme office\n"
-    "2 Sample Road\n"
-    "5678 CD Sampleville\n"
-    "Postal address: P.O. Box 456\n"
-    "5670 AA Sampleville";
+    "the KIVO project\n"
+    "Surface-water exposure assessment\n"
+    "of plant protection products\n"
+    "Volunteer work without\n"
+    "outside funding\n"
+    "Free of charge for every user\n"
+    "No commercial support";
 
 QLabel* AddLabel(QFrame* panel, const QString& name, const QString& text, QRect geometry) {
     auto* label = new QLabel(text, panel);

@@ -27,9 +27,16 @@ void VerifyProductPanel(const QWidget& window) {
     QCOMPARE(font.pixelSize(), 16);
     QVERIFY(font.bold());
     for (const char* block : {"DeveloperText", "SponsorText"}) {
-        const QString text = LabelText(window, block);
-        QCOMPARE(text.split(QLatin1Char('\n')).size(), 8);
-        QVERIFY2(text.contains(QStringLiteral("KIVO")), qPrintable(text));
+        const auto* label = window.findChild<QLabel*>(QLatin1String(block));
+        QVERIFY(label != nullptr);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 8);
+        QVERIFY2(label->text().contains(QStringLiteral("KIVO")), qPrintable(label->text()));
+        // No line may be cut off at the block's right edge.
+        for (const QString& line : lines) {
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->width(),
+                     qPrintable(line));
+        }
     }
     const auto* logo = window.findChild<QLabel*>(QStringLiteral("LogoImage"));
     QVERIFY(logo != nullptr);

@@ -51,15 +51,21 @@ for path in usr/bin/KIVO usr/bin/KIVO_GUI usr/bin/kivo-settings \
     "usr/share/applications/$id.desktop" "usr/share/mime/packages/$id.xml" \
     "usr/share/metainfo/$id.metainfo.xml" "usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
-    usr/share/doc/kivo/README.md usr/share/doc/kivo/batch.md usr/share/doc/kivo/copyright \
+    usr/share/doc/kivo/README.md.gz usr/share/doc/kivo/batch.md.gz usr/share/doc/kivo/copyright \
     usr/share/kivo/kivo_array.sbatch usr/share/doc/kivo/changelog.gz \
     usr/share/man/man1/KIVO.1.gz; do
   grep -qx "./$path" "$work/contents" || fail "$path not in the package"
 done
 if grep -v '^\./usr/' "$work/contents" | grep -vqx './'; then fail "files outside /usr"; fi
 
-echo "== Unpacked programs"
+echo "== Unpacked files"
 dpkg-deb -x "$deb" "$work/root"
+# Compressed as gzip -9n does it: no file name (flag 8) and no time stamp in the header, and
+# the extra flags of the best compression (2).
+for path in $(grep '\.gz$' "$work/contents"); do
+  header=$(od -A n -t u1 -j 3 -N 6 "$work/root/$path" | xargs)
+  [ "$header" = "0 0 0 0 0 2" ] || fail "$path: gzip header $header, not that of gzip -9n"
+done
 bin="$work/root/usr/bin"
 [ "$("$bin/KIVO" --version </dev/null)" = "KIVO (Kivoscope) $version" ] || fail "KIVO --version"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/KIVO_GUI" --version)" = \
@@ -68,6 +74,7 @@ bin="$work/root/usr/bin"
 "$bin/kivo-settings" --help | grep -q 'usage: kivo-settings' || fail "kivo-settings --help"
 for program in KIVO KIVO_GUI; do
   if readelf -d "$bin/$program" | grep -Eq '(RPATH|RUNPATH)'; then fail "$program has a run path"; fi
+  if readelf -S "$bin/$program" | grep -q ' \.comment '; then fail "$program has .comment"; fi
   if grep -aq -e "$build" -e "$source" "$bin/$program"; then fail "$program names the build tree"; fi
 done
 echo "Package $(basename "$deb"): $(stat -c %s "$deb") bytes, contents and programs as expected"

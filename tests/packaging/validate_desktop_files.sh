@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Validates the desktop integration files with the freedesktop.org tools.
 #   validate_desktop_files.sh desktop FILE | metainfo FILE | mime FILE
+#   validate_desktop_files.sh categories DESKTOP_FILE METAINFO_FILE
 # Exit code 77 (reported as skipped) when the tool is not installed (make deps-test installs it).
 set -euo pipefail
 kind=$1 file=$2
@@ -39,6 +40,13 @@ case $kind in
     [ -z "$output" ]
     grep -q '^50:application/x-kivo-settings:\*\.kvo$' "$database/globs2"
     grep -q 'application/x-kivo-settings text/plain' "$database/subclasses"
+    ;;
+  categories)
+    # The desktop entry and the metainfo name the same categories.
+    desktop=$(sed -n 's/^Categories=//p' "$file" | tr ';' '\n' | sed '/^$/d' | sort)
+    metainfo=$(sed -n 's:.*<category>\(.*\)</category>.*:\1:p' "$3" | sort)
+    echo "desktop entry: $(xargs <<<"$desktop"); metainfo: $(xargs <<<"$metainfo")"
+    [ -n "$desktop" ] && [ "$desktop" = "$metainfo" ]
     ;;
   *)
     echo "unknown kind $kind" >&2

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Slurm job array script on a real single-node cluster: munged, slurmctld and slurmd
-# start in a temporary folder (own key, socket, ports and state), the array runs the
-# settings files of a generated project in chunks, and every result file, console log and
-# exit code must equal those of one-by-one runs. Needs root and the packages slurm-wlm and
+# start in a temporary folder (own key, socket, ports and state) with one node that declares
+# no memory, as a minimal cluster does; the array script, submitted as it is installed, runs
+# the settings files of a generated project in chunks, and every result file, console log
+# and exit code must equal those of one-by-one runs. Needs root and the packages slurm-wlm and
 # munge ('make deps-test' installs them); the daemons are stopped by their process ids.
 #   slurm_test.sh ENGINE SOURCE_DIR
 set -euo pipefail
@@ -72,8 +73,6 @@ started=$(now)
 node=$(hostname -s)
 # Ports away from Slurm's defaults (6817, 6818), different for every run of the test.
 port=$((20000 + RANDOM % 20000))
-# Most of the machine's memory in MiB (the array script asks for 1 GiB per task).
-memory=$(awk '/^MemTotal:/ { print int($2 / 1024 * 0.9) }' /proc/meminfo)
 cat >slurm.conf <<CONF
 ClusterName=kivotest
 SlurmctldHost=$node(127.0.0.1)
@@ -100,7 +99,7 @@ SelectTypeParameters=CR_CPU
 ReturnToService=2
 MpiDefault=none
 MinJobAge=600
-NodeName=$node NodeAddr=127.0.0.1 CPUs=$(nproc) RealMemory=$memory State=UNKNOWN
+NodeName=$node NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
 PartitionName=kivo Nodes=$node Default=YES MaxTime=INFINITE State=UP
 CONF
 for variable in $(env | sed -n 's/^\(SLURM_[A-Z_]*\)=.*/\1/p'); do unset "$variable"; done
@@ -129,9 +128,18 @@ echo "== Job array over the list with CR LF line ends, 4 lines per task"
 sed 's/$/\r/' settings.list >settings-crlf.list
 chunk=4
 tasks=$(( (count + chunk - 1) / chunk ))
+# The engine, started through a script that notes the threads the array script gave it.
+cat >engine <<ENGINE
+#!/bin/sh
+echo "\${KIVO_THREADS-unset}" >>"$work/threads"
+exec "$KIVO" "\$@"
+ENGINE
+chmod +x engine
 started=$(now)
-job=$(sbatch --parsable --array=0-$((tasks - 1)) --chdir="$work" --output="$work/task_%a.out" \
-  "$source/examples/kivo_array.sbatch" settings-crlf.list "$chunk")
+# The script as installed: its own requests must suit a node that declares no memory.
+job=$(KIVO=$work/engine sbatch --parsable --array=0-$((tasks - 1)) --chdir="$work" \
+  --output="$work/task_%a.out" "$source/examples/kivo_array.sbatch" settings-crlf.list \
+  "$chunk" 2>sbatch.err) || fail "sbatch refused the array script: $(cat sbatch.err)"
 for _ in $(seq 600); do
   [ -z "$(squeue -h -j "$job" 2>/dev/null)" ] && break
   sleep 0.2
@@ -152,5 +160,7 @@ expected_tasks=$(for task in $(seq 0 $((tasks - 1))); do
   if [ "$task" -eq $((tasks - 1)) ]; then echo "$task 1:0"; else echo "$task 0:0"; fi
 done)
 diff <(echo "$expected_tasks") task-codes || fail "task exit codes"
+# Every run had the task's one processor (--cpus-per-task=1) as its threads.
+[ "$(sort -u threads)" = 1 ] || fail "KIVO_THREADS of the runs: $(sort -u threads | xargs)"
 files=$(find results -type f | wc -l)
 echo "$count settings files in $tasks tasks, $files result files: equal to one-by-one runs"
