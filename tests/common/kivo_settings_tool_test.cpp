@@ -158,6 +158,9 @@ TEST_F(KivoSettingsToolTest, SkipsFilesItCannotSetUpAndSaysSo) {
     fs::copy_file(inputs_->Path() / "project/toxswa_553/D1_ditch.out", tree / "good.out");
     fs::copy_file(tree / "good.out", tree / "with,comma/ditch.out");
     test::WriteFile((tree / "noversion.out").string(), "* no header\r\n");
+    // A settings name that is taken by a folder cannot be written: skipped, nothing left.
+    fs::copy_file(tree / "good.out", tree / "blocked.out");
+    fs::create_directories(work.Path() / "settings/blocked.kvo");
 
     test::ProcessResult run = RunJoined(
         kSourceDir + "/tools/kivo-settings",
@@ -170,7 +173,14 @@ TEST_F(KivoSettingsToolTest, SkipsFilesItCannotSetUpAndSaysSo) {
     EXPECT_NE(run.output.find("tree/with,comma/ditch.out: the input path contains a comma"),
               std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find("tree/blocked.out: [Errno 21] Is a directory"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(fs::is_directory(work.Path() / "settings/blocked.kvo"));
     EXPECT_TRUE(fs::exists(work.Path() / "settings/good.kvo"));
+    for (const auto& entry : fs::directory_iterator(work.Path() / "settings")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "good.kvo" || name == "blocked.kvo") << name;
+    }
     EXPECT_FALSE(fs::exists(work.Path() / "settings/noversion.kvo"));
 
     test::ProcessResult badOption =
@@ -179,6 +189,31 @@ TEST_F(KivoSettingsToolTest, SkipsFilesItCannotSetUpAndSaysSo) {
                   work.Path().string());
     EXPECT_EQ(badOption.exitCode, 2);
     EXPECT_NE(badOption.output.find("the percentile must lie from 0 to 100"), std::string::npos);
+}
+
+// A settings file that cannot be written whole (here: the file size limit) leaves the earlier
+// file of its name as it was, and no partial file.
+TEST_F(KivoSettingsToolTest, FailedWriteKeepsTheEarlierSettingsFile) {
+    const fs::path tree = work.Path() / "tree";
+    fs::create_directories(tree);
+    fs::create_directories(work.Path() / "settings");
+    fs::copy_file(inputs_->Path() / "project/toxswa_553/D1_ditch.out", tree / "good.out");
+    test::WriteFile((work.Path() / "settings/good.kvo").string(), "earlier");
+
+    const test::ProcessResult run =
+        test::RunProgram("/bin/sh",
+                         {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\" 2>&1",
+                          kSourceDir + "/tools/kivo-settings", "-t", "1", "-s", "CMPA", "-o",
+                          "results", "tree", "settings"},
+                         work.Path().string());
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("tree/good.out: [Errno 27] File too large"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(test::ReadFile((work.Path() / "settings/good.kvo").string()), "earlier");
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(work.Path() / "settings"), fs::directory_iterator()),
+        1);
 }
 
 // Links to folders are followed, a folder reached twice is searched once and named, and the
