@@ -13,6 +13,7 @@
 #include "common/fatal_error.h"
 #include "common/number_formats.h"
 #include "common/text_lines.h"
+#include "kivo_version.h"
 
 namespace kivo {
 namespace {
@@ -96,11 +97,10 @@ int MonthNumberOf(std::string_view abbreviation) {
         key[i] = AsciiLower(abbreviation[i]);
     }
     if (lastMonth != 0 && std::memcmp(key, lastKey, 3) == 0) return lastMonth;
-    const auto& months = MonthNumbers();
-    const auto found = months.find(std::string(key, 3));
-    if (found == months.end()) return 0;
+    const int month = MonthNumber(std::string_view(key, 3));
+    if (month == 0) return 0;
     std::memcpy(lastKey, key, 3);
-    lastMonth = found->second;
+    lastMonth = month;
     return lastMonth;
 }
 
@@ -310,30 +310,18 @@ double SeriesLeadingNumber(std::string_view text) {
     return value;
 }
 
-namespace {
+namespace {}  // namespace
 
-void FillMonths(std::map<std::string, int>& months) {
-    static const char* const kAbbreviations[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
-    months.clear();
-    for (int month = 1; month <= 12; ++month) months[kAbbreviations[month - 1]] = month;
-}
-
-}  // namespace
-
-std::map<std::string, int>& MonthNumbers() {
-    // Filled when first used, once, whichever thread comes first: threads that read dates
-    // side by side must not fill it at the same time.
-    static std::map<std::string, int> months = [] {
-        std::map<std::string, int> filled;
-        FillMonths(filled);
-        return filled;
-    }();
-    return months;
-}
-
-void FillMonthNumbers() {
-    FillMonths(MonthNumbers());
+int MonthNumber(std::string_view abbreviation) {
+    static constexpr char kAbbreviations[12][4] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                   "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (abbreviation.size() != 3) return 0;
+    char key[3];
+    for (int i = 0; i < 3; ++i) key[i] = AsciiLower(abbreviation[i]);
+    for (int month = 1; month <= 12; ++month) {
+        if (std::memcmp(key, kAbbreviations[month - 1], 3) == 0) return month;
+    }
+    return 0;
 }
 
 namespace {
@@ -360,7 +348,6 @@ bool ReadDateTimeToken(std::string_view token, double& serial) {
     if (lastDay.known && std::memcmp(lastDay.text, token.data(), sizeof lastDay.text) == 0) {
         date = lastDay.serial;
     } else {
-        if (MonthNumbers().empty()) FillMonthNumbers();
         int day = 0, year = 0;
         if (!ReadLeadingDigits(token.substr(0, 2), day) ||
             !ReadLeadingDigits(token.substr(7, 4), year)) {
@@ -658,7 +645,7 @@ std::string ConcentrationHeaderText(const AnalysisSettings& settings, const std:
     line("#                             KIVO CONCENTRATION FILE");
     line(kHyphenLine);
     line("#                       KIVO - Kivoscope");
-    line("#                                   Version 1.2.0 ");
+    line("#                                   Version " KIVO_VERSION " ");
     line(kHyphenLine);
     for (const char* credit : kCreditLines) line(credit);
     line(kHyphenLine);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +19,9 @@ struct TTimeConcentration {
     double dateTime = 0.0;       ///< days since 30 December 1899 00:00
 };
 
-/// Lower-case three-letter English month abbreviations to month numbers.
-std::map<std::string, int>& MonthNumbers();
-/// Fills MonthNumbers again (it is filled at its first use, once, by whichever thread).
-void FillMonthNumbers();
+/// The month number (1 to 12) of a three-letter English month abbreviation in any letter
+/// case ("Jan", "may"); 0 for any other text.
+int MonthNumber(std::string_view abbreviation);
 
 /// Blank, tab, LF, VT, FF and CR separate the tokens of a series file.
 constexpr bool IsSeriesBlank(char c) {

@@ -10,6 +10,7 @@
 
 #include "common/code_tables.h"
 #include "common/text_lines.h"
+#include "kivo_version.h"
 
 namespace kivo {
 namespace {
@@ -466,7 +467,7 @@ void WriteHeader(SettingsTextBuilder& out) {
     out.Line("#                               KIVO SETTINGS FILE");
     out.Line(kDashLine);
     out.Line("#                       KIVO - Kivoscope");
-    out.Line("#                                   Version 1.2.0 ");
+    out.Line("#                                   Version " KIVO_VERSION " ");
     out.Line(kDashLine);
     for (const char* credit : kCreditLines) out.Line(credit);
     out.Line(kDashLine);

@@ -62,7 +62,6 @@ std::string HeldInPhase(const EngineState& state) {
 }
 
 int RunPhases(const std::vector<std::string>& arguments, EngineState& state) {
-    FillMonthNumbers();
     state.startDirectory = CurrentDirectory();
     ReadSettingsFile(arguments, state);
     PrepareOutputDirectory(state);

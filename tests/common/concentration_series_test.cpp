@@ -10,6 +10,7 @@
 
 #include "common/fatal_error.h"
 #include "common/text_lines.h"
+#include "kivo_version.h"
 #include "tests/test_support.h"
 
 namespace kivo {
@@ -68,13 +69,16 @@ TEST(DateTimeToken, MalformedTokensNameFileLineAndToken) {
               "Invalid date/time \"32-Jan-1980-00h00\".");
 }
 
-TEST(DateTimeToken, MonthTableFilledOnFirstUse) {
-    MonthNumbers().clear();
+TEST(DateTimeToken, MonthNumbersOfAbbreviationsInAnyLetterCase) {
+    const std::pair<const char*, int> cases[] = {
+        {"jan", 1}, {"Feb", 2},  {"MAY", 5}, {"dEc", 12}, {"", 0},
+        {"ja", 0},  {"janu", 0}, {"xyz", 0}, {"ja\0", 0},
+    };
+    for (const auto& [text, month] : cases) {
+        EXPECT_EQ(MonthNumber(text), month) << text;
+    }
+    EXPECT_EQ(MonthNumber(std::string_view("jan\0", 4)), 0);
     EXPECT_EQ(ParseDateTimeToken("01-Dec-1980-00h00"), 29556.0);
-    ASSERT_EQ(MonthNumbers().size(), 12u);
-    EXPECT_EQ(MonthNumbers().at("jan"), 1);
-    EXPECT_EQ(MonthNumbers().at("may"), 5);
-    EXPECT_EQ(MonthNumbers().at("dec"), 12);
 }
 
 class SeriesFileTest : public ::testing::Test {
@@ -352,7 +356,7 @@ TEST(ConcentrationHeader, UserDefinedPeriodHasTwentyThreeLines) {
     EXPECT_EQ(lines[0], "#                             KIVO CONCENTRATION FILE");
     EXPECT_EQ(lines[1], hyphens);
     EXPECT_EQ(lines[2], "#                       KIVO - Kivoscope");
-    EXPECT_EQ(lines[3], "#                                   Version 1.2.0 ");
+    EXPECT_EQ(lines[3], "#                                   Version " KIVO_VERSION " ");
     EXPECT_EQ(lines[4], hyphens);
     std::string credits;
     for (int i = 5; i <= 10; ++i) {

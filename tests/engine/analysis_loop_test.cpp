@@ -32,7 +32,6 @@ class AnalysisLoopTest : public ::testing::Test {
         state_.settings.outputDirectory = "out";
         state_.settings.thresholdLevels = {1.0, 2.5};
         state_.settings.unitName = "mg/L";
-        FillMonthNumbers();
     }
     ~AnalysisLoopTest() override {
         SetConsoleStreams(nullptr, nullptr);

@@ -1,7 +1,7 @@
-#include "engine/command_line.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/command_line.h"
+#include "kivo_version.h"
 #include "tests/test_support.h"
 
 namespace kivo {
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, EngineCommandLineTest,
     ::testing::Values(
         CommandLineCase{"help", {"--help"}, 0, EngineUsageText()},
-        CommandLineCase{"version", {"--version"}, 0, "KIVO (Kivoscope) 1.2.0\n"},
+        CommandLineCase{"version", {"--version"}, 0, "KIVO (Kivoscope) " KIVO_VERSION "\n"},
         CommandLineCase{"help_with_more",
                         {"--help", "--version"},
                         1,

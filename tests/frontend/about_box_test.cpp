@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "frontend/viewer/splash_screen.h"
+#include "kivo_version.h"
 
 using kivo::gui::TAboutBox;
 using kivo::gui::TSplashScreenBox;
@@ -21,7 +22,7 @@ QString LabelText(const QWidget& window, const char* name) {
 /// Checks the product panel's texts and the product name's font.
 void VerifyProductPanel(const QWidget& window) {
     QCOMPARE(LabelText(window, "ProductLabel"), QStringLiteral("KIVO - Kivoscope"));
-    QCOMPARE(LabelText(window, "VersionLabel"), QStringLiteral("Version 1.2.0"));
+    QCOMPARE(LabelText(window, "VersionLabel"), QStringLiteral("Version " KIVO_VERSION));
     const QFont font = window.findChild<QLabel*>(QStringLiteral("ProductLabel"))->font();
     QCOMPARE(font.family(), QStringLiteral("Arial"));
     QCOMPARE(font.pixelSize(), 16);

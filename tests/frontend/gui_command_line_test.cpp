@@ -1,6 +1,7 @@
-#include "frontend/command_line.h"
-
 #include <QTest>
+
+#include "frontend/command_line.h"
+#include "kivo_version.h"
 
 using kivo::gui::GuiCommandLine;
 using kivo::gui::ParseGuiCommandLine;
@@ -31,7 +32,8 @@ void CommandLineTest::ParsesArguments_data() {
     QTest::newRow("help beside a file") << QStringList{"run.kvo", "-h"} << Action::ShowText
                                         << QStringLiteral("--version") << QString();
     QTest::newRow("version") << QStringList{"--version"} << Action::ShowText
-                             << QStringLiteral("KIVO_GUI (Kivoscope) 1.2.0\n") << QString();
+                             << QStringLiteral("KIVO_GUI (Kivoscope) " KIVO_VERSION "\n")
+                             << QString();
     QTest::newRow("file named like an option")
         << QStringList{"--", "--help"} << Action::Start << QString() << QStringLiteral("--help");
     QTest::newRow("unknown option") << QStringList{"--bogus"} << Action::Fail
