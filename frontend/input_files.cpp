@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "frontend/file_dialogs.h"
@@ -23,7 +24,9 @@
 #include "frontend/input_format_rules.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
+#include "frontend/number_display.h"
 #include "frontend/output_proposal.h"
+#include "frontend/result_name_check.h"
 
 namespace kivo::gui {
 namespace {
@@ -235,6 +238,25 @@ void TInputFileGroup::AddSelectedFiles(const QStringList& accepted) {
         }
     }
     ProposeOutputDirectory();
+    WarnOfResultNameClashes();
+}
+
+std::vector<EditedInputFile> TInputFileGroup::ListedEntries() const {
+    std::vector<EditedInputFile> entries;
+    const TAGrid& grid = *form_.InputFileGrid;
+    for (int row = grid.fixedRowCount(); row < grid.rowCount(); ++row) {
+        const QString path = grid.cellText(row, 0);
+        if (IsBlankText(path)) continue;
+        const std::optional<int> segment =
+            grid.columnCount() > 1 ? ParseSegmentNumber(grid.cellText(row, 1)) : std::nullopt;
+        entries.push_back({TrimBlanksAndControls(path), segment.value_or(-1)});
+    }
+    return entries;
+}
+
+void TInputFileGroup::WarnOfResultNameClashes() {
+    const QStringList clashes = ResultNameClashLines(ListedEntries(), form_.settings_.dataSource);
+    if (!clashes.isEmpty()) ShowInformation(&form_, AddedFilesClashText(clashes));
 }
 
 void TInputFileGroup::ProposeOutputDirectory() {

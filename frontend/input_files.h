@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
+#include "frontend/edited_settings.h"
 #include "frontend/input_file_detection.h"
 
 namespace kivo::gui {
@@ -66,6 +68,10 @@ class TInputFileGroup : public QObject {
   private:
     /// The listed paths the chosen files are recognised against.
     QStringList ListedPaths() const;
+    /// The listed entries with their segments (-1 where none can be read).
+    std::vector<EditedInputFile> ListedEntries() const;
+    /// Names the listed entries whose results would share a name, if any.
+    void WarnOfResultNameClashes();
     /// Puts a file into the first free row, growing the list when none is free; its row.
     int AddEntry(const QString& path, const QString& segment);
     void AddOutFile(const QString& path, int version, const QString& columnName);

@@ -34,6 +34,7 @@
 #include "frontend/notice_listener.h"
 #include "frontend/number_display.h"
 #include "frontend/result_files.h"
+#include "frontend/result_name_check.h"
 #include "frontend/run_close_question.h"
 #include "frontend/settings_files.h"
 #include "frontend/threshold_cells.h"
@@ -835,6 +836,11 @@ void TMainForm::ComboBox_ModeSelectChange() {
 
 void TMainForm::AnalysisRunExecute() {
     if (!CollectSettings()) return;
+    const QStringList clashes = ResultNameClashLines(settings_.inputFiles, settings_.dataSource);
+    if (!clashes.isEmpty()) {
+        ShowError(this, RunBlockedByClashesText(clashes));
+        return;
+    }
     if (!settings_.settingsSaved) {
         ShowInformation(this, QStringLiteral("Please save settings first!"));
         return;

@@ -308,6 +308,22 @@ class InputFilesTest : public QObject {
         QVERIFY(messages.shown.isEmpty());
     }
 
+    void filesWhoseResultsWouldShareANameAreKeptWithAWarning() {
+        MessageRecorder messages;
+        TMainForm window;
+        ChooseMode(window, Cwa);
+        AddThroughDialog(window, {"/p1/00001d_pa.cwa", "/p1/00001d_pa.cwa"});
+        QVERIFY(messages.shown.isEmpty());  // one file listed twice gives the same rows
+        AddThroughDialog(window, {"/p2/00001d_pa.cwa"});
+        QCOMPARE(ListedRows(window), (QStringList{"/p1/00001d_pa.cwa|10", "/p1/00001d_pa.cwa|10",
+                                                  "/p2/00001d_pa.cwa|10"}));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.Texts().first().contains(
+                     "- Input files 1 and 3 would write the same result files "
+                     "\"00001d_pa_seg10_*\""),
+                 qPrintable(messages.Texts().first()));
+    }
+
     void concentrationFilesListWithoutSegment() {
         TMainForm window;
         ChooseMode(window, Con);

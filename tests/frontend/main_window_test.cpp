@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -744,6 +745,19 @@ class MainWindowTest : public QObject {
         MakeCollectable(window, dir);
         window.AnalysisRunExecute();
         QCOMPARE(messages.Texts().last(), QStringLiteral("Please save settings first!"));
+
+        // A series of the same name in another folder would replace the first one's results:
+        // the run is refused before anything else, naming both entries.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("other")));
+        const QString other = dir.filePath(QStringLiteral("other/a.con"));
+        WriteBytes(other, "t\tc\n");
+        window.InputFileGrid->setCellText(2, 0, other);
+        window.Settings().settingsSaved = true;
+        window.AnalysisRunExecute();
+        QCOMPARE(messages.shown.last().kind, MessageKind::Error);
+        QVERIFY2(messages.Texts().last().contains(QStringLiteral(
+                     "- Input files 1 and 2 would write the same result files \"a_*\"")),
+                 qPrintable(messages.Texts().last()));
     }
 };
 
