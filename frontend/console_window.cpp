@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
+#include "frontend/engine_output_lines.h"
 #include "frontend/engine_start.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/notice_listener.h"
@@ -217,7 +219,8 @@ void TConsoleWindow::ReadOutput() {
 void TConsoleWindow::ShowLine(const QString& line) {
     lines_ << line;
     progress_.TakeLine(line);
-    Output->appendPlainText(line);
+    if (IsEngineWarning(line)) warnings_ << line;
+    if (const std::optional<QString> shown = ShownEngineLine(line)) Output->appendPlainText(*shown);
 }
 
 void TConsoleWindow::ShowProgress() {
@@ -236,7 +239,10 @@ void TConsoleWindow::EngineFinished(int exitCode, QProcess::ExitStatus status) {
     } else if (status == QProcess::CrashExit) {
         ShowEnd(QStringLiteral("The engine ended abnormally."), true);
     } else if (exitCode == 0) {
-        ShowEnd(QStringLiteral("Run complete."), false);
+        for (const QString& summary : WarningSummaryLines(warnings_)) {
+            Output->appendPlainText(summary);
+        }
+        ShowEnd(CompleteRunStatus(static_cast<int>(warnings_.size())), false);
     } else {
         ShowEnd(QStringLiteral("Run ended with an error (exit code %1):\n").arg(exitCode) +
                     EngineErrorText(lines_),

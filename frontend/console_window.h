@@ -121,6 +121,7 @@ class TConsoleWindow : public QWidget {
     TRunProgress progress_;
     QByteArray pending_;
     QStringList lines_;
+    QStringList warnings_;  // the engine's warnings, listed again at the end of a complete run
     bool stopped_ = false;
     bool detached_ = false;
     bool finished_ = false;

@@ -394,6 +394,9 @@ class EngineRunTest : public QObject {
         QCOMPARE(console->OutputLines().first(), QStringLiteral("Preprocessing file:\t") + input_ +
                                                      QStringLiteral("/toxswa_553/D1_ditch.out"));
         QCOMPARE(console->OutputLines().last(), QStringLiteral("Hit any key to close."));
+        // The engine never waits for a key here: the window leaves its requests out.
+        QVERIFY(!console->Output->toPlainText().contains(QStringLiteral("any key")));
+        QVERIFY(console->Output->toPlainText().endsWith(QStringLiteral("Analysis complete.\n")));
         QCOMPARE(console->ProgressBar->value(), 4);
         QCOMPARE(console->ProgressBar->maximum(), 4);
         QVERIFY(console->findChild<QPushButton*>(QStringLiteral("KeyButton")) == nullptr);
