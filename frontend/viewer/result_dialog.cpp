@@ -249,7 +249,10 @@ void TResultDlg::done(int result) {
 
 void TResultDlg::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && qobject_cast<QLineEdit*>(focusWidget()) != nullptr) {
+    // Neither key closes the viewer, as they would a dialog: closing drops every page, which
+    // is slow to build again for long series.
+    if (event->key() == Qt::Key_Escape ||
+        (enter && qobject_cast<QLineEdit*>(focusWidget()) != nullptr)) {
         event->accept();
         return;
     }

@@ -210,7 +210,7 @@ class ResultDialogTest : public QObject {
     // of its own, and a closed viewer is used again and holds no pages.
     // Enter in the RAC field finishes the value and keeps the viewer open; elsewhere it
     // presses Close.
-    void enterInATextFieldKeepsTheViewerOpen() {
+    void enterInATextFieldAndEscapeKeepTheViewerOpen() {
         MessageRecorder messages;
         QTemporaryDir dir;
         WriteOverviewFiles(dir);
@@ -228,7 +228,11 @@ class ResultDialogTest : public QObject {
         QTest::keyClicks(rac, QStringLiteral("2.5"));
         QTest::keyClick(rac, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
+        QTest::keyClick(rac, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
         dialog.Pages->setFocus();
+        QTest::keyClick(dialog.Pages, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
         QTest::keyClick(dialog.Pages, Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
     }
