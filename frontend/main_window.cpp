@@ -151,6 +151,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     thresholdCheck_ = new TThresholdCellCheck(*ThresholdsGrid, this);
     inputFileGroup_ = new TInputFileGroup(*this);
     FormCreate();
+    touched_ = false;  // setting the window up is no edit
 }
 
 TMainForm::~TMainForm() = default;
@@ -529,6 +530,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::MarkUnsaved() {
     settings_.settingsSaved = false;
+    touched_ = true;
 }
 
 void TMainForm::SetPeriodSpinsEnabled(bool enabled) {

@@ -123,6 +123,8 @@ class TMainForm : public QMainWindow {
     void ResetWindowState();
 
     EditedSettings settings_;
+    // Something was edited or opened since the window started or was last reset.
+    bool touched_ = false;
     QStringList substanceNames_;
     TInputFileGroup* inputFileGroup_ = nullptr;
     QString thresholdEscapeText_;

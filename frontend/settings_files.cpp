@@ -132,6 +132,7 @@ void TMainForm::ResetSettings() {
     ShowSettings();
     ResetWindowState();
     settings_.settingsSaved = true;
+    touched_ = false;
 }
 
 // What New leaves behind besides the record: no results of the old settings, no old file name
@@ -229,8 +230,9 @@ bool TMainForm::QuerySaveChanges() {
 }
 
 void TMainForm::FileNewExecute() {
-    if (AskConfirmation(this, QStringLiteral("Reset all settings?"), MessageButtons::YesNo) ==
-        MessageAnswer::Yes) {
+    // A window that holds nothing yet has nothing to lose: no question.
+    if (!touched_ || AskConfirmation(this, QStringLiteral("Reset all settings?"),
+                                     MessageButtons::YesNo) == MessageAnswer::Yes) {
         ResetSettings();
     }
 }
@@ -250,6 +252,7 @@ void TMainForm::OpenSettingsFile(const QString& path) {
     inputFileGroup_->ForgetOutputProposal();
     ViewResults->setEnabled(HasResultTables(settings_));
     settings_.settingsSaved = true;
+    touched_ = true;
 }
 
 void TMainForm::FileSaveExecute() {

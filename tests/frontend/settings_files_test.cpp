@@ -563,6 +563,7 @@ class SettingsFilesTest : public QObject {
         QVERIFY(window.Settings().detectFormat);
         QCOMPARE(window.Settings().settingsFile, QStringLiteral("Noname.kvo"));
         QCOMPARE(window.windowTitle(), QStringLiteral("KIVO GUI"));
+
         QVERIFY(!window.ViewResults->isEnabled());
         QCOMPARE(window.ComboBox_Substance->currentText(), QString());
         QVERIFY(window.Settings().substanceSelection.isEmpty());
@@ -581,6 +582,19 @@ class SettingsFilesTest : public QObject {
         window.FileSaveExecute();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].request.presetPath, QString());
+    }
+
+    void newAsksOnlyWhenTheWindowHoldsSomething() {
+        MessageRecorder messages;
+        TMainForm window;
+        window.FileNewExecute();  // as started: nothing to lose
+        window.FileNewExecute();  // just reset
+        QVERIFY(messages.shown.isEmpty());
+        window.UserDefinedPercentileSpin->setValue(60);
+        messages.answers << MessageAnswer::No;
+        window.FileNewExecute();
+        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Reset all settings?")});
+        QCOMPARE(window.UserDefinedPercentileSpin->value(), 60);
     }
 };
 
