@@ -8,6 +8,9 @@ FUZZ_DIR       ?= build-fuzz
 FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
+# ON: every compiler warning fails the build, in every build tree (.ci/run sets it).
+KIVO_WERROR    ?= OFF
+TREE_FLAGS     := -DKIVO_WERROR=$(KIVO_WERROR)
 
 # What building the programs and the package needs; what the tests add; what the fuzz
 # harnesses add; what checks the package.
@@ -49,7 +52,7 @@ deps-look:
 
 # The development tree builds the tests too.
 configure: deps-test
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(TREE_FLAGS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -57,12 +60,13 @@ build: configure
 # The engine and its tests again, with AddressSanitizer and UndefinedBehaviorSanitizer.
 build-sanitize: deps-test
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_SANITIZE=ON \
-	  -DKIVO_BUILD_FRONTEND=OFF >/dev/null
+	  -DKIVO_BUILD_FRONTEND=OFF $(TREE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 # The libFuzzer harnesses of tests/fuzz, built by clang with both sanitizers.
 build-fuzz: deps-fuzz
-	@CC=clang-15 CXX=clang++-15 cmake -S . -B $(FUZZ_DIR) -G Ninja -DKIVO_FUZZ=ON >/dev/null
+	@CC=clang-15 CXX=clang++-15 cmake -S . -B $(FUZZ_DIR) -G Ninja -DKIVO_FUZZ=ON \
+	  $(TREE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
 # Every harness for FUZZ_SECONDS over its growing corpus in $(FUZZ_DIR)/fuzz.
