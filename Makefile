@@ -11,6 +11,8 @@ CMAKE_FLAGS    ?=
 # ON: every compiler warning fails the build, in every build tree (.ci/run sets it).
 KIVO_WERROR    ?= OFF
 TREE_FLAGS     := -DKIVO_WERROR=$(KIVO_WERROR)
+# A time limit for any test that sets none of its own.
+CTEST          := ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # What building the programs and the package needs; what the tests add; what the fuzz
 # harnesses add; what checks the package.
@@ -75,9 +77,9 @@ fuzz: build-fuzz
 
 test: build build-sanitize build-fuzz
 	@echo "== Engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) </dev/null
+	@cd $(SANITIZE_DIR) && $(CTEST) </dev/null
 	@echo "== All tests"
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) </dev/null
+	@cd $(BUILD_DIR) && $(CTEST) </dev/null
 	@echo "== Fuzz harnesses, a few seconds each"
 	@./tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) 3
 
