@@ -5,6 +5,7 @@ SANITIZE_DIR   ?= build-sanitize
 RELEASE_DIR    ?= build-release
 PACKAGE_DIR    ?= build-package
 FUZZ_DIR       ?= build-fuzz
+TSAN_DIR       ?= build-tsan
 FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
@@ -29,7 +30,7 @@ LOOK_PACKAGES  := xvfb openbox xdotool imagemagick x11-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps deps-test deps-fuzz deps-bench deps-look configure build build-sanitize \
-        build-fuzz fuzz test run bench screenshots package clean
+        build-tsan build-fuzz fuzz test run bench screenshots package clean
 
 all: build
 
@@ -65,6 +66,12 @@ build-sanitize: deps-test
 	  -DKIVO_BUILD_FRONTEND=OFF $(TREE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
+# The tests of the threaded engine code (label `threads`) with ThreadSanitizer.
+build-tsan: deps-test
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DKIVO_TSAN=ON -DKIVO_BUILD_FRONTEND=OFF \
+	  $(TREE_FLAGS) >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS)
+
 # The libFuzzer harnesses of tests/fuzz, built by clang with both sanitizers.
 build-fuzz: deps-fuzz
 	@CC=clang-15 CXX=clang++-15 cmake -S . -B $(FUZZ_DIR) -G Ninja -DKIVO_FUZZ=ON \
@@ -75,9 +82,11 @@ build-fuzz: deps-fuzz
 fuzz: build-fuzz
 	@./tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-test: build build-sanitize build-fuzz
+test: build build-sanitize build-tsan build-fuzz
 	@echo "== Engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 	@cd $(SANITIZE_DIR) && $(CTEST) </dev/null
+	@echo "== Threaded engine code under ThreadSanitizer"
+	@cd $(TSAN_DIR) && $(CTEST) -L threads </dev/null
 	@echo "== All tests"
 	@cd $(BUILD_DIR) && $(CTEST) </dev/null
 	@echo "== Fuzz harnesses, a few seconds each"
@@ -119,4 +128,4 @@ package: deps
 	@./tools/package_report.sh kivo_*.deb
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(PACKAGE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(RELEASE_DIR) $(PACKAGE_DIR) $(FUZZ_DIR)
