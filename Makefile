@@ -15,12 +15,14 @@ TREE_FLAGS     := -DKIVO_WERROR=$(KIVO_WERROR)
 # A time limit for any test that sets none of its own.
 CTEST          := ctest --output-on-failure --timeout 600 -j $(JOBS)
 
-# What building the programs and the package needs; what the tests add; what the fuzz
-# harnesses add; what checks the package.
+# What building and running the programs needs (python3 for the example generator and
+# kivo-settings); what making the package adds; what the tests add (the package among
+# them); what the fuzz harnesses add; what checks the package.
 DEB_PACKAGES   := g++ cmake ninja-build make ccache qt6-base-dev qt6-svg-dev libqcustomplot-dev \
-                  libgl-dev dpkg-dev binutils file
-TEST_PACKAGES  := python3 libgtest-dev libgmock-dev parallel desktop-file-utils appstream \
-                  shared-mime-info slurm-wlm munge locales
+                  libgl-dev python3
+PACKAGE_PACKAGES := dpkg-dev binutils file
+TEST_PACKAGES  := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev parallel desktop-file-utils \
+                  appstream shared-mime-info slurm-wlm munge locales
 FUZZ_PACKAGES  := clang-15 libfuzzer-15-dev
 CHECK_PACKAGES := lintian
 BENCH_PACKAGES := python3-pandas python3-numpy
@@ -29,8 +31,8 @@ LOOK_PACKAGES  := xvfb openbox xdotool imagemagick x11-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-test deps-fuzz deps-bench deps-look configure build build-sanitize \
-        build-tsan build-fuzz fuzz test run bench screenshots package clean
+.PHONY: all deps deps-test deps-fuzz deps-bench deps-look configure build build-programs \
+        build-sanitize build-tsan build-fuzz fuzz test run bench screenshots package clean
 
 all: build
 
@@ -53,12 +55,18 @@ deps-bench: deps
 deps-look:
 	@./tools/install_packages.sh $(LOOK_PACKAGES)
 
-# The development tree builds the tests too.
+# The development tree builds the tests too (the tree leaves them out while GoogleTest is
+# missing, so `make run` needs only `make deps`).
 configure: deps-test
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(TREE_FLAGS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Only the programs of the development tree: the engine, the front end beside it.
+build-programs: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(TREE_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target KIVO KIVO_GUI kivo_engine_beside_gui
 
 # The engine and its tests again, with AddressSanitizer and UndefinedBehaviorSanitizer.
 build-sanitize: deps-test
@@ -92,7 +100,7 @@ test: build build-sanitize build-tsan build-fuzz
 	@echo "== Fuzz harnesses, a few seconds each"
 	@./tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) 3
 
-run: build
+run: build-programs
 	@./examples/run_example.sh $(BUILD_DIR)
 
 bench: deps-bench
@@ -117,7 +125,7 @@ PACKAGE_LDFLAGS  := -Wl,-z,relro -Wl,-z,now
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
 package: deps
-	@./tools/install_packages.sh $(CHECK_PACKAGES)
+	@./tools/install_packages.sh $(PACKAGE_PACKAGES) $(CHECK_PACKAGES)
 	@cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(PACKAGE_CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(PACKAGE_LDFLAGS)" \
 	  >/dev/null
