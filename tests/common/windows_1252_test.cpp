@@ -12,6 +12,10 @@ struct ConversionCase {
     std::string windows1252;
 };
 
+void PrintTo(const ConversionCase& conversionCase, std::ostream* out) {
+    *out << conversionCase.name;
+}
+
 class Utf8ToWindows1252Test : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(Utf8ToWindows1252Test, Converts) {

@@ -16,8 +16,9 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
 
 /// Ends the run as a finding: libFuzzer keeps the input that broke the invariant.
 [[noreturn]] inline void Fail(const char* what, std::string_view detail = {}) {
+    // An empty view may have no data at all, which %s must not be given.
     std::fprintf(stderr, "Invariant broken: %s\n%.*s\n", what, static_cast<int>(detail.size()),
-                 detail.data());
+                 detail.empty() ? "" : detail.data());
     std::abort();
 }
 
