@@ -10,6 +10,7 @@
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
 #include "common/number_formats.h"
+#include "common/result_tables.h"
 #include "common/series_blocks.h"
 #include "common/text_file_writer.h"
 #include "engine/console.h"
@@ -212,14 +213,16 @@ void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& a
     const std::string base = ResultFileBase(state.ConcentrationFiles[series]);
     const AnalysisSettings& settings = state.settings;
     WriteResultTable(
-        state, series, base + "_events.txt", state.EventsFiles[series],
+        state, series, SeriesTableName(base, ResultTable::Events), state.EventsFiles[series],
         [&](TextFileWriter& out) { WriteEventsTable(out, settings, analysis.thresholds); });
-    WriteResultTable(
-        state, series, base + "_event summary.txt", state.EventSummaryFiles[series],
-        [&](TextFileWriter& out) { WriteEventSummary(out, settings, analysis.thresholds); });
-    WriteResultTable(
-        state, series, base + "_moving window summary.txt", state.MovingWindowFiles[series],
-        [&](TextFileWriter& out) { WriteMovingWindowSummary(out, settings, analysis.windows); });
+    WriteResultTable(state, series, SeriesTableName(base, ResultTable::EventSummary),
+                     state.EventSummaryFiles[series], [&](TextFileWriter& out) {
+                         WriteEventSummary(out, settings, analysis.thresholds);
+                     });
+    WriteResultTable(state, series, SeriesTableName(base, ResultTable::MovingWindowSummary),
+                     state.MovingWindowFiles[series], [&](TextFileWriter& out) {
+                         WriteMovingWindowSummary(out, settings, analysis.windows);
+                     });
 }
 
 // Keeps the working directory of the caller: the tables are written in the output directory

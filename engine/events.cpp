@@ -1,10 +1,12 @@
 #include "engine/events.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "common/number_formats.h"
+#include "common/result_tables.h"
 #include "engine/conventions.h"
 
 namespace kivo {
@@ -31,13 +33,6 @@ TTimeConcentration SupportPoint(const TSampleSlot& slot) {
 double WholeDaysOfLastStep(const TSampleSlot& previous, const TSampleSlot& beforePrevious) {
     if (!previous.present || !beforePrevious.present) return 0.0;
     return std::trunc(previous.t - beforePrevious.t);
-}
-
-std::string EventsTitleLine(const AnalysisSettings& settings) {
-    const std::string unit = UnitBracket(settings);
-    return "Threshold conc." + unit + "\tEvent no.\tStart date & time\tt [days]\tMax.conc." + unit +
-           "\tDuration [days]\tInterval [days]\tNo. extrema\tAUC" + AucUnitBracket(settings) +
-           "\tTWAC-event" + unit + "\tTWAC-background" + unit;
 }
 
 }  // namespace
@@ -130,37 +125,25 @@ double BackgroundArea(const std::vector<TTimeConcentration>& points) {
 
 void WriteEventsTable(TextFileWriter& out, const AnalysisSettings& settings,
                       const std::vector<TThresholdLevelAnalysis>& analyses) {
-    out.WriteLine(EventsTitleLine(settings));
+    out.WriteLine(TitleLine(kEventsTitles, TitleUnits(settings)));
     const std::size_t count = std::min(analyses.size(), settings.thresholdLevels.size());
-    std::string line;
+    std::array<std::string, EventsColumn::Count> cells;
     for (std::size_t level = 0; level < count; ++level) {
         const TThresholdLevelAnalysis& analysis = analyses[level];
-        const std::string thresholdCell =
-            ThresholdCell(settings.thresholdLevels[level], level == 0);
+        cells[EventsColumn::Threshold] = ThresholdCell(settings.thresholdLevels[level], level == 0);
         for (int32_t k = 0; k < analysis.eventCount; ++k) {
             const TTimeConcentration& start = analysis.eventStarts[k];
-            line.assign(thresholdCell);
-            line += '\t';
-            line += IntegerText(k + 1);
-            line += '\t';
-            line += DateTimeText(start.dateTime);
-            line += '\t';
-            line += Fixed3(start.t);
-            line += '\t';
-            line += Scientific3(analysis.maxConcentrations[k]);
-            line += '\t';
-            line += Fixed3(analysis.durations[k]);
-            line += '\t';
-            line += IntervalText(analysis.intervals[k]);
-            line += '\t';
-            line += IntegerText(analysis.extremaCounts[k]);
-            line += '\t';
-            line += Scientific3(analysis.aucs[k]);
-            line += '\t';
-            line += Scientific3(analysis.twacEvents[k]);
-            line += '\t';
-            line += Scientific3(analysis.twacBackgrounds[k]);
-            out.WriteLine(line);
+            cells[EventsColumn::EventNumber] = IntegerText(k + 1);
+            cells[EventsColumn::Start] = DateTimeText(start.dateTime);
+            cells[EventsColumn::T] = Fixed3(start.t);
+            cells[EventsColumn::MaxConcentration] = Scientific3(analysis.maxConcentrations[k]);
+            cells[EventsColumn::Duration] = Fixed3(analysis.durations[k]);
+            cells[EventsColumn::Interval] = IntervalText(analysis.intervals[k]);
+            cells[EventsColumn::Extrema] = IntegerText(analysis.extremaCounts[k]);
+            cells[EventsColumn::Auc] = Scientific3(analysis.aucs[k]);
+            cells[EventsColumn::TwacEvent] = Scientific3(analysis.twacEvents[k]);
+            cells[EventsColumn::TwacBackground] = Scientific3(analysis.twacBackgrounds[k]);
+            out.WriteLine(JoinCells(cells));
         }
     }
 }

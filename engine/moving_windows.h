@@ -7,15 +7,11 @@
 
 #include "common/analysis_settings.h"
 #include "common/page_memory.h"
+#include "common/result_tables.h"
 #include "common/text_file_writer.h"
 #include "engine/order_statistics.h"
 
 namespace kivo {
-
-inline constexpr int kWindowCount = 11;
-
-/// 1, 2, 4, 7, 14, 21, 28, 42, 50, 100 days and the user window size.
-std::array<int, kWindowCount> WindowSizes(int userWindowSize);
 
 /// Which vector instructions the fast window sums may use; every choice gives the same bits.
 enum class WindowSumVectors { Widest, Sse2 };
