@@ -9,6 +9,7 @@
 #include "common/code_tables.h"
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
+#include "common/moving_window_rule.h"
 #include "common/number_formats.h"
 #include "common/result_tables.h"
 #include "common/series_blocks.h"
@@ -298,10 +299,7 @@ struct StreamedSeries::Impl {
     TTimeConcentration current;
     TSampleHistory history;
     long lineNumber = 0;
-    double firstT = 0.0;
-    bool haveFirstT = false;
-    bool stepsCounted = false;
-    int stepsPerDay = 0;
+    StepsPerDayCounter steps;
     bool usesFile = false;
     std::string error;
 };
@@ -340,16 +338,7 @@ void StreamedSeries::TakeRow(const WrittenRow& row) {
     }
     ++s.lineNumber;
     s.current = TTimeConcentration{SeriesLeadingNumber(row.time), concentration, row.dateTime};
-    if (!s.stepsCounted) {
-        if (!s.haveFirstT) {
-            s.firstT = s.current.t;
-            s.haveFirstT = true;
-        } else if (s.current.t - s.firstT > 1.0) {
-            s.stepsCounted = true;
-        } else {
-            ++s.stepsPerDay;
-        }
-    }
+    s.steps.Take(s.current.t);
     if (StepsBack(s.history, s.current)) {
         s.error = BackwardStepError(state_.ConcentrationFiles[series_], s.lineNumber, s.history,
                                     s.current);
@@ -366,7 +355,7 @@ void StreamedSeries::Finish(EngineState& state) {
     PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
     if (!s.error.empty()) ReportFatalError(s.error);
     FeedRowToEvents(s.analysis, state.settings.thresholdLevels, s.current, s.history, kEndOfData);
-    s.analysis.windows.SetStepsPerDay(s.stepsPerDay);
+    s.analysis.windows.SetStepsPerDay(s.steps.Count());
     WorkingDirectoryKeeper keeper;
     WriteResultTables(state, series_, s.analysis);
 }

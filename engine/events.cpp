@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/exposure_events.h"
 #include "common/number_formats.h"
 #include "common/result_tables.h"
 #include "engine/conventions.h"
@@ -28,11 +29,10 @@ TTimeConcentration SupportPoint(const TSampleSlot& slot) {
     return TTimeConcentration{slot.t, slot.concentration, 0.0};
 }
 
-// The whole days of the last time step when the data end inside an event: hourly data add
-// nothing, daily data one day.
+// The whole days of the last time step when the data end inside an event.
 double WholeDaysOfLastStep(const TSampleSlot& previous, const TSampleSlot& beforePrevious) {
     if (!previous.present || !beforePrevious.present) return 0.0;
-    return std::trunc(previous.t - beforePrevious.t);
+    return EndOfDataDays(previous.t, beforePrevious.t);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void UpdateEvent(TThresholdLevelAnalysis& analysis, const TTimeConcentration& cu
                  const TSampleSlot& previous, const TSampleSlot& beforePrevious, double threshold,
                  int rowResult) {
     if (!analysis.inEvent) {
-        if (rowResult == kRowRead && current.concentration > threshold) {
+        if (rowResult == kRowRead && OpensEvent(current.concentration, threshold)) {
             StartEvent(analysis, current);
         }
         return;
@@ -78,7 +78,7 @@ void AddEventSample(TThresholdLevelAnalysis& analysis, const TTimeConcentration&
     TExposureEvent& event = analysis.currentEvent;
     const double c = current.concentration;
     if (IsPeak(c, previous, beforePrevious)) ++event.extremaCount;
-    if (!(c >= threshold)) {
+    if (!KeepsEventOpen(c, threshold)) {
         analysis.inEvent = false;
         return;
     }
@@ -96,7 +96,7 @@ void CloseEvent(TThresholdLevelAnalysis& analysis, const TTimeConcentration& cur
     const double lastStepDays =
         rowResult == kEndOfData ? WholeDaysOfLastStep(previous, beforePrevious) : 0.0;
     analysis.lastEventEndT = current.t - lastStepDays;
-    analysis.durations.push_back(current.t - analysis.eventStartT + lastStepDays);
+    analysis.durations.push_back(EventDuration(analysis.eventStartT, current.t, lastStepDays));
     analysis.maxConcentrations.push_back(event.maxConcentration);
     event.supportPoints.push_back(SupportPoint(previous));
     analysis.extremaCounts.push_back(event.extremaCount);

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/moving_window_rule.h"
 #include "common/number_formats.h"
 #include "common/page_memory.h"
 #include "engine/chain_window_sums.h"
@@ -609,20 +610,9 @@ std::vector<double> ReferenceWindowSums(const std::vector<double>& concentration
     if (lengthSamples <= 0 || lengthSamples > static_cast<long long>(concentrations.size())) {
         return sums;
     }
-    std::vector<double> ring(lengthSamples);
-    long long position = 0;
-    bool full = false;
-    for (double concentration : concentrations) {
-        ring[position] = concentration;
-        if (++position == lengthSamples) {
-            full = true;
-            position = 0;
-        }
-        if (full) {
-            double sum = 0.0;
-            for (long long slot = 0; slot < lengthSamples; ++slot) sum += ring[slot];
-            sums.push_back(sum);
-        }
+    const auto rowCount = static_cast<long long>(concentrations.size());
+    for (long long last = lengthSamples - 1; last < rowCount; ++last) {
+        sums.push_back(RingWindowSum(concentrations, last, lengthSamples));
     }
     return sums;
 }
@@ -663,9 +653,7 @@ void MovingWindows::Reset(int stepsPerDay, int userWindowSize) {
 
 void MovingWindows::SetStepsPerDay(int stepsPerDay) {
     for (int k = 0; k < kWindowCount; ++k) {
-        // In 64 bits: a large user window times the steps per day must not wrap around.
-        const long long length = static_cast<long long>(windowSizesDays_[k]) * stepsPerDay;
-        lengthSamples_[k] = std::max(length, 0LL);
+        lengthSamples_[k] = WindowLengthSamples(windowSizesDays_[k], stepsPerDay);
     }
     finished_ = false;
 }
