@@ -26,6 +26,13 @@ std::string_view At(const std::array<std::string_view, N>& table, int code) {
 
 }  // namespace
 
+bool IsToxswaSource(int dataSource) {
+    return dataSource == toxswa_data || IsToxswaOutSource(dataSource);
+}
+bool IsToxswaOutSource(int dataSource) {
+    return dataSource == toxswa_out_data || dataSource == toxswa_out_data_553;
+}
+
 std::string_view DataSourceKeyText(int code) {
     return At(kDataSourceKeys, code);
 }

@@ -20,6 +20,11 @@ enum EvaluationPeriod : int {
     user_defined = 1,
 };
 
+/// True for the TOXSWA sources, whose files the engine converts to series first.
+bool IsToxswaSource(int dataSource);
+/// True for the TOXSWA .out sources (4.4.3 and 5.5.3).
+bool IsToxswaOutSource(int dataSource);
+
 /// The settings-file text of a data source code ("toxswa_data" ...); empty for an unknown code.
 std::string_view DataSourceKeyText(int code);
 /// The data source code of a settings-file text, if it is one of the four.

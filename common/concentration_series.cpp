@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/fatal_error.h"
+#include "common/moving_window_rule.h"
 #include "common/number_formats.h"
 #include "common/text_lines.h"
 #include "kivo_version.h"
@@ -583,24 +584,15 @@ int CountStepsPerDay(const std::string& path, const std::string& displayName) {
     if (!in.IsOpen()) throw FatalError(FileReadError(in.DisplayName()));
     std::string token;
     TTimeConcentration row;
-    bool haveStart = false;
-    double start = 0.0;
-    int count = 0;
+    StepsPerDayCounter steps;
     for (;;) {
         const int result = ReadConcentrationRow(in, token, row);
         if (result == 1) break;
         if (result == 2) continue;
-        if (!haveStart) {
-            start = row.t;
-            haveStart = true;
-        } else if (row.t - start > 1.0) {
-            break;
-        } else {
-            ++count;
-        }
+        if (!steps.Take(row.t)) break;
     }
     if (in.Failed() && !in.ReachedEnd()) throw FatalError(FileReadError(in.DisplayName()));
-    return count;
+    return steps.Count();
 }
 
 std::vector<TTimeConcentration> ReadConcentrationFile(const std::string& path,

@@ -42,10 +42,4 @@ std::string ConcentrationFileName(std::string_view inputPath, int segment) {
     return StripLastExtension(FileNamePart(inputPath)) + "_seg" + std::to_string(segment) + ".con";
 }
 
-std::string ResultFileBase(std::string_view concentrationFile) {
-    const std::string name = FileNamePart(concentrationFile);
-    if (name.size() <= 4) return {};
-    return name.substr(0, name.size() - 4);
-}
-
 }  // namespace kivo

@@ -22,8 +22,4 @@ std::string FileNamePart(std::string_view path);
 /// "_seg", the segment, ".con" (/runs/ditch.cwa, 5 gives ditch_seg5.con).
 std::string ConcentrationFileName(std::string_view inputPath, int segment);
 
-/// The base of a series' result files: its name without directory and without the last
-/// four characters; empty for a name of four characters or fewer.
-std::string ResultFileBase(std::string_view concentrationFile);
-
 }  // namespace kivo

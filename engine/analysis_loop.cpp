@@ -9,7 +9,9 @@
 #include "common/code_tables.h"
 #include "common/concentration_series.h"
 #include "common/file_naming.h"
+#include "common/moving_window_rule.h"
 #include "common/number_formats.h"
+#include "common/result_tables.h"
 #include "common/series_blocks.h"
 #include "common/text_file_writer.h"
 #include "engine/console.h"
@@ -212,14 +214,16 @@ void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& a
     const std::string base = ResultFileBase(state.ConcentrationFiles[series]);
     const AnalysisSettings& settings = state.settings;
     WriteResultTable(
-        state, series, base + "_events.txt", state.EventsFiles[series],
+        state, series, SeriesTableName(base, ResultTable::Events), state.EventsFiles[series],
         [&](TextFileWriter& out) { WriteEventsTable(out, settings, analysis.thresholds); });
-    WriteResultTable(
-        state, series, base + "_event summary.txt", state.EventSummaryFiles[series],
-        [&](TextFileWriter& out) { WriteEventSummary(out, settings, analysis.thresholds); });
-    WriteResultTable(
-        state, series, base + "_moving window summary.txt", state.MovingWindowFiles[series],
-        [&](TextFileWriter& out) { WriteMovingWindowSummary(out, settings, analysis.windows); });
+    WriteResultTable(state, series, SeriesTableName(base, ResultTable::EventSummary),
+                     state.EventSummaryFiles[series], [&](TextFileWriter& out) {
+                         WriteEventSummary(out, settings, analysis.thresholds);
+                     });
+    WriteResultTable(state, series, SeriesTableName(base, ResultTable::MovingWindowSummary),
+                     state.MovingWindowFiles[series], [&](TextFileWriter& out) {
+                         WriteMovingWindowSummary(out, settings, analysis.windows);
+                     });
 }
 
 // Keeps the working directory of the caller: the tables are written in the output directory
@@ -295,10 +299,7 @@ struct StreamedSeries::Impl {
     TTimeConcentration current;
     TSampleHistory history;
     long lineNumber = 0;
-    double firstT = 0.0;
-    bool haveFirstT = false;
-    bool stepsCounted = false;
-    int stepsPerDay = 0;
+    StepsPerDayCounter steps;
     bool usesFile = false;
     std::string error;
 };
@@ -337,16 +338,7 @@ void StreamedSeries::TakeRow(const WrittenRow& row) {
     }
     ++s.lineNumber;
     s.current = TTimeConcentration{SeriesLeadingNumber(row.time), concentration, row.dateTime};
-    if (!s.stepsCounted) {
-        if (!s.haveFirstT) {
-            s.firstT = s.current.t;
-            s.haveFirstT = true;
-        } else if (s.current.t - s.firstT > 1.0) {
-            s.stepsCounted = true;
-        } else {
-            ++s.stepsPerDay;
-        }
-    }
+    s.steps.Take(s.current.t);
     if (StepsBack(s.history, s.current)) {
         s.error = BackwardStepError(state_.ConcentrationFiles[series_], s.lineNumber, s.history,
                                     s.current);
@@ -363,7 +355,7 @@ void StreamedSeries::Finish(EngineState& state) {
     PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
     if (!s.error.empty()) ReportFatalError(s.error);
     FeedRowToEvents(s.analysis, state.settings.thresholdLevels, s.current, s.history, kEndOfData);
-    s.analysis.windows.SetStepsPerDay(s.stepsPerDay);
+    s.analysis.windows.SetStepsPerDay(s.steps.Count());
     WorkingDirectoryKeeper keeper;
     WriteResultTables(state, series_, s.analysis);
 }

@@ -60,14 +60,14 @@ std::string AucUnitBracket(const AnalysisSettings& settings) {
     return " [Unit: h*" + settings.unitName + "; Factor: " + FactorText(settings) + "]";
 }
 
-std::string ThresholdCell(double threshold, bool firstThreshold) {
-    return Scientific3(threshold) + (firstThreshold ? " (zero level)" : "");
+UnitBrackets TitleUnits(const AnalysisSettings& settings) {
+    return {UnitBracket(settings), AucUnitBracket(settings)};
 }
 
 // Values too large for sixteen integer digits fall back to the general 15-digit form
 // (1.5E16), the exponent form the series files use as well.
 std::string IntervalText(double days) {
-    if (days == -1.0) return "-";
+    if (days == -1.0) return std::string(kNoValueCell);
     const std::string fixed = Fixed3(days);
     const std::size_t point = fixed.find('.');
     const std::size_t signLength = !fixed.empty() && fixed[0] == '-' ? 1 : 0;
@@ -91,14 +91,6 @@ std::string DateTimeText(double serial) {
     if (totalMs < kMillisecondsPerDay) return TimeText(msOfDay);
     if (msOfDay == 0) return DateText(days);
     return DateText(days) + " " + TimeText(msOfDay);
-}
-
-std::vector<int> PercentileLevels(int userPercentile) {
-    return {10, 25, 50, 75, 90, userPercentile};
-}
-
-std::string PercentileLabel(int level, bool userDefined) {
-    return std::to_string(level) + (userDefined ? "th (user defined)" : "th");
 }
 
 double Percentile(const std::vector<double>& sortedValues, double level) {

@@ -1,22 +1,16 @@
 #include "engine/event_summary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "common/number_formats.h"
+#include "common/result_tables.h"
 #include "engine/conventions.h"
 
 namespace kivo {
 namespace {
-
-std::string SummaryTitleLine(const AnalysisSettings& settings) {
-    const std::string unit = UnitBracket(settings);
-    const std::string aucUnit = AucUnitBracket(settings);
-    return "Threshold conc." + unit + "\tNo. events\tPercentile\tMax. conc." + unit +
-           "\tDuration [days]\tInterval [days]\tNo. extrema\tAUC" + aucUnit + "\tTWAC" + unit +
-           "\tAUC-background" + aucUnit + "\tTWAC-background" + unit;
-}
 
 // Ascending, with any NaN (from infinite concentrations in a damaged series) last, so that
 // the sort stays well defined.
@@ -48,43 +42,46 @@ double Statistic(const std::vector<double>& sorted, RowKind kind, int level) {
     return Percentile(sorted, level);
 }
 
+// The label of a summary row: Max, Min or the percentile level's.
+std::string StatisticLabel(RowKind kind, int level, bool userLevel) {
+    switch (kind) {
+        case RowKind::Max:
+            return std::string(kMaxRowLabel);
+        case RowKind::Min:
+            return std::string(kMinRowLabel);
+        case RowKind::Percentile:
+            break;
+    }
+    return PercentileLabel(level, userLevel);
+}
+
 void WriteThresholdRows(TextFileWriter& out, const TThresholdLevelAnalysis& analysis,
                         const std::string& thresholdCell, const std::vector<double>& extrema,
                         const std::vector<int>& levels) {
-    const std::string prefix = thresholdCell + '\t' + IntegerText(analysis.eventCount) + '\t';
-    std::string line;
+    std::array<std::string, SummaryColumn::Count> cells;
+    cells[SummaryColumn::Threshold] = thresholdCell;
+    cells[SummaryColumn::EventCount] = IntegerText(analysis.eventCount);
     const std::size_t rowCount = 2 + levels.size();
     for (std::size_t row = 0; row < rowCount; ++row) {
         const RowKind kind = row == 0   ? RowKind::Max
                              : row == 1 ? RowKind::Min
                                         : RowKind::Percentile;
         const int level = kind == RowKind::Percentile ? levels[row - 2] : 0;
-        line.assign(prefix);
-        if (kind == RowKind::Max) {
-            line += "Max";
-        } else if (kind == RowKind::Min) {
-            line += "Min";
-        } else {
-            line += PercentileLabel(level, row - 2 == levels.size() - 1);
-        }
-        line += '\t';
-        line += Scientific3(Statistic(analysis.maxConcentrations, kind, level));
-        line += '\t';
-        line += Fixed3(Statistic(analysis.durations, kind, level));
-        line += '\t';
-        line += analysis.intervals.empty() ? std::string("-")
-                                           : Fixed3(Statistic(analysis.intervals, kind, level));
-        line += '\t';
-        line += Fixed3(Statistic(extrema, kind, level));
-        line += '\t';
-        line += Scientific3(Statistic(analysis.aucs, kind, level));
-        line += '\t';
-        line += Scientific3(Statistic(analysis.twacEvents, kind, level));
-        line += '\t';
-        line += Scientific3(Statistic(analysis.aucBackgrounds, kind, level));
-        line += '\t';
-        line += Scientific3(Statistic(analysis.twacBackgrounds, kind, level));
-        out.WriteLine(line);
+        cells[SummaryColumn::Statistic] = StatisticLabel(kind, level, row == rowCount - 1);
+        cells[SummaryColumn::MaxConcentration] =
+            Scientific3(Statistic(analysis.maxConcentrations, kind, level));
+        cells[SummaryColumn::Duration] = Fixed3(Statistic(analysis.durations, kind, level));
+        cells[SummaryColumn::Interval] = analysis.intervals.empty()
+                                             ? std::string(kNoValueCell)
+                                             : Fixed3(Statistic(analysis.intervals, kind, level));
+        cells[SummaryColumn::Extrema] = Fixed3(Statistic(extrema, kind, level));
+        cells[SummaryColumn::Auc] = Scientific3(Statistic(analysis.aucs, kind, level));
+        cells[SummaryColumn::Twac] = Scientific3(Statistic(analysis.twacEvents, kind, level));
+        cells[SummaryColumn::AucBackground] =
+            Scientific3(Statistic(analysis.aucBackgrounds, kind, level));
+        cells[SummaryColumn::TwacBackground] =
+            Scientific3(Statistic(analysis.twacBackgrounds, kind, level));
+        out.WriteLine(JoinCells(cells));
     }
 }
 
@@ -92,7 +89,7 @@ void WriteThresholdRows(TextFileWriter& out, const TThresholdLevelAnalysis& anal
 
 void WriteEventSummary(TextFileWriter& out, const AnalysisSettings& settings,
                        std::vector<TThresholdLevelAnalysis>& analyses) {
-    out.WriteLine(SummaryTitleLine(settings));
+    out.WriteLine(TitleLine(kSummaryTitles, TitleUnits(settings)));
     const std::vector<int> levels = PercentileLevels(settings.userPercentile);
     const std::size_t count = std::min(analyses.size(), settings.thresholdLevels.size());
     for (std::size_t index = 0; index < count; ++index) {

@@ -1,10 +1,13 @@
 #include "engine/events.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "common/exposure_events.h"
 #include "common/number_formats.h"
+#include "common/result_tables.h"
 #include "engine/conventions.h"
 
 namespace kivo {
@@ -26,18 +29,10 @@ TTimeConcentration SupportPoint(const TSampleSlot& slot) {
     return TTimeConcentration{slot.t, slot.concentration, 0.0};
 }
 
-// The whole days of the last time step when the data end inside an event: hourly data add
-// nothing, daily data one day.
+// The whole days of the last time step when the data end inside an event.
 double WholeDaysOfLastStep(const TSampleSlot& previous, const TSampleSlot& beforePrevious) {
     if (!previous.present || !beforePrevious.present) return 0.0;
-    return std::trunc(previous.t - beforePrevious.t);
-}
-
-std::string EventsTitleLine(const AnalysisSettings& settings) {
-    const std::string unit = UnitBracket(settings);
-    return "Threshold conc." + unit + "\tEvent no.\tStart date & time\tt [days]\tMax.conc." + unit +
-           "\tDuration [days]\tInterval [days]\tNo. extrema\tAUC" + AucUnitBracket(settings) +
-           "\tTWAC-event" + unit + "\tTWAC-background" + unit;
+    return EndOfDataDays(previous.t, beforePrevious.t);
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ void UpdateEvent(TThresholdLevelAnalysis& analysis, const TTimeConcentration& cu
                  const TSampleSlot& previous, const TSampleSlot& beforePrevious, double threshold,
                  int rowResult) {
     if (!analysis.inEvent) {
-        if (rowResult == kRowRead && current.concentration > threshold) {
+        if (rowResult == kRowRead && OpensEvent(current.concentration, threshold)) {
             StartEvent(analysis, current);
         }
         return;
@@ -83,7 +78,7 @@ void AddEventSample(TThresholdLevelAnalysis& analysis, const TTimeConcentration&
     TExposureEvent& event = analysis.currentEvent;
     const double c = current.concentration;
     if (IsPeak(c, previous, beforePrevious)) ++event.extremaCount;
-    if (!(c >= threshold)) {
+    if (!KeepsEventOpen(c, threshold)) {
         analysis.inEvent = false;
         return;
     }
@@ -101,7 +96,7 @@ void CloseEvent(TThresholdLevelAnalysis& analysis, const TTimeConcentration& cur
     const double lastStepDays =
         rowResult == kEndOfData ? WholeDaysOfLastStep(previous, beforePrevious) : 0.0;
     analysis.lastEventEndT = current.t - lastStepDays;
-    analysis.durations.push_back(current.t - analysis.eventStartT + lastStepDays);
+    analysis.durations.push_back(EventDuration(analysis.eventStartT, current.t, lastStepDays));
     analysis.maxConcentrations.push_back(event.maxConcentration);
     event.supportPoints.push_back(SupportPoint(previous));
     analysis.extremaCounts.push_back(event.extremaCount);
@@ -130,37 +125,25 @@ double BackgroundArea(const std::vector<TTimeConcentration>& points) {
 
 void WriteEventsTable(TextFileWriter& out, const AnalysisSettings& settings,
                       const std::vector<TThresholdLevelAnalysis>& analyses) {
-    out.WriteLine(EventsTitleLine(settings));
+    out.WriteLine(TitleLine(kEventsTitles, TitleUnits(settings)));
     const std::size_t count = std::min(analyses.size(), settings.thresholdLevels.size());
-    std::string line;
+    std::array<std::string, EventsColumn::Count> cells;
     for (std::size_t level = 0; level < count; ++level) {
         const TThresholdLevelAnalysis& analysis = analyses[level];
-        const std::string thresholdCell =
-            ThresholdCell(settings.thresholdLevels[level], level == 0);
+        cells[EventsColumn::Threshold] = ThresholdCell(settings.thresholdLevels[level], level == 0);
         for (int32_t k = 0; k < analysis.eventCount; ++k) {
             const TTimeConcentration& start = analysis.eventStarts[k];
-            line.assign(thresholdCell);
-            line += '\t';
-            line += IntegerText(k + 1);
-            line += '\t';
-            line += DateTimeText(start.dateTime);
-            line += '\t';
-            line += Fixed3(start.t);
-            line += '\t';
-            line += Scientific3(analysis.maxConcentrations[k]);
-            line += '\t';
-            line += Fixed3(analysis.durations[k]);
-            line += '\t';
-            line += IntervalText(analysis.intervals[k]);
-            line += '\t';
-            line += IntegerText(analysis.extremaCounts[k]);
-            line += '\t';
-            line += Scientific3(analysis.aucs[k]);
-            line += '\t';
-            line += Scientific3(analysis.twacEvents[k]);
-            line += '\t';
-            line += Scientific3(analysis.twacBackgrounds[k]);
-            out.WriteLine(line);
+            cells[EventsColumn::EventNumber] = IntegerText(k + 1);
+            cells[EventsColumn::Start] = DateTimeText(start.dateTime);
+            cells[EventsColumn::T] = Fixed3(start.t);
+            cells[EventsColumn::MaxConcentration] = Scientific3(analysis.maxConcentrations[k]);
+            cells[EventsColumn::Duration] = Fixed3(analysis.durations[k]);
+            cells[EventsColumn::Interval] = IntervalText(analysis.intervals[k]);
+            cells[EventsColumn::Extrema] = IntegerText(analysis.extremaCounts[k]);
+            cells[EventsColumn::Auc] = Scientific3(analysis.aucs[k]);
+            cells[EventsColumn::TwacEvent] = Scientific3(analysis.twacEvents[k]);
+            cells[EventsColumn::TwacBackground] = Scientific3(analysis.twacBackgrounds[k]);
+            out.WriteLine(JoinCells(cells));
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/moving_window_rule.h"
 #include "common/number_formats.h"
 #include "common/page_memory.h"
 #include "engine/chain_window_sums.h"
@@ -25,9 +26,6 @@
 
 namespace kivo {
 namespace {
-
-constexpr std::array<int, kWindowCount - 1> kFixedWindowDays = {1,  2,  4,  7,  14,
-                                                                21, 28, 42, 50, 100};
 
 using Sse2Doubles = double __attribute__((vector_size(16)));
 using Sse2Lanes = long long __attribute__((vector_size(16)));
@@ -587,28 +585,24 @@ std::array<WindowStatistics, kWindowCount> StatisticsOfSeries(const MovingWindow
 
 void WriteWindowRows(TextFileWriter& out, const std::string& sizeCell,
                      const std::vector<int>& levels, const WindowStatistics& statistics) {
+    std::array<std::string, WindowColumn::Count> cells;
+    cells[WindowColumn::WindowSize] = sizeCell;
     for (std::size_t row = 0; row < statistics.aucs.size(); ++row) {
-        std::string label;
         if (row == 0) {
-            label = "Max";
+            cells[WindowColumn::Statistic] = kMaxRowLabel;
         } else if (row == 1) {
-            label = "Min";
+            cells[WindowColumn::Statistic] = kMinRowLabel;
         } else {
-            label = PercentileLabel(levels[row - 2], row - 1 == levels.size());
+            cells[WindowColumn::Statistic] =
+                PercentileLabel(levels[row - 2], row - 1 == levels.size());
         }
-        out.WriteLine(sizeCell + "\t" + label + "\t" + Scientific3(statistics.aucs[row]) + "\t" +
-                      Scientific3(statistics.twacs[row]));
+        cells[WindowColumn::Auc] = Scientific3(statistics.aucs[row]);
+        cells[WindowColumn::Twac] = Scientific3(statistics.twacs[row]);
+        out.WriteLine(JoinCells(cells));
     }
 }
 
 }  // namespace
-
-std::array<int, kWindowCount> WindowSizes(int userWindowSize) {
-    std::array<int, kWindowCount> sizes{};
-    std::copy(kFixedWindowDays.begin(), kFixedWindowDays.end(), sizes.begin());
-    sizes[kWindowCount - 1] = userWindowSize;
-    return sizes;
-}
 
 std::vector<double> ReferenceWindowSums(const std::vector<double>& concentrations,
                                         long long lengthSamples) {
@@ -616,20 +610,9 @@ std::vector<double> ReferenceWindowSums(const std::vector<double>& concentration
     if (lengthSamples <= 0 || lengthSamples > static_cast<long long>(concentrations.size())) {
         return sums;
     }
-    std::vector<double> ring(lengthSamples);
-    long long position = 0;
-    bool full = false;
-    for (double concentration : concentrations) {
-        ring[position] = concentration;
-        if (++position == lengthSamples) {
-            full = true;
-            position = 0;
-        }
-        if (full) {
-            double sum = 0.0;
-            for (long long slot = 0; slot < lengthSamples; ++slot) sum += ring[slot];
-            sums.push_back(sum);
-        }
+    const auto rowCount = static_cast<long long>(concentrations.size());
+    for (long long last = lengthSamples - 1; last < rowCount; ++last) {
+        sums.push_back(RingWindowSum(concentrations, last, lengthSamples));
     }
     return sums;
 }
@@ -670,9 +653,7 @@ void MovingWindows::Reset(int stepsPerDay, int userWindowSize) {
 
 void MovingWindows::SetStepsPerDay(int stepsPerDay) {
     for (int k = 0; k < kWindowCount; ++k) {
-        // In 64 bits: a large user window times the steps per day must not wrap around.
-        const long long length = static_cast<long long>(windowSizesDays_[k]) * stepsPerDay;
-        lengthSamples_[k] = std::max(length, 0LL);
+        lengthSamples_[k] = WindowLengthSamples(windowSizesDays_[k], stepsPerDay);
     }
     finished_ = false;
 }
@@ -716,8 +697,7 @@ std::vector<double>& MovingWindows::Twacs(int window) {
 
 void WriteMovingWindowSummary(TextFileWriter& out, const AnalysisSettings& settings,
                               MovingWindows& windows) {
-    out.WriteLine("Window size [days]\tPercentile\tAUC" + AucUnitBracket(settings) + "\tTWAC" +
-                  UnitBracket(settings));
+    out.WriteLine(TitleLine(kWindowTitles, TitleUnits(settings)));
     const std::vector<int> levels = PercentileLevels(settings.userPercentile);
     const std::array<WindowStatistics, kWindowCount> statistics =
         windows.HasValueLists() ? StatisticsOfKeptLists(windows, levels)
@@ -731,9 +711,8 @@ void WriteMovingWindowSummary(TextFileWriter& out, const AnalysisSettings& setti
             WaitForKey();
             continue;
         }
-        std::string sizeCell = IntegerText(sizeDays);
-        if (k == kWindowCount - 1) sizeCell += " (user defined)";
-        WriteWindowRows(out, sizeCell, levels, statistics[k]);
+        WriteWindowRows(out, WindowSizeCell(sizeDays, k == kWindowCount - 1), levels,
+                        statistics[k]);
     }
 }
 

@@ -7,16 +7,12 @@
 
 #include "common/analysis_settings.h"
 #include "common/page_memory.h"
+#include "common/result_tables.h"
 #include "common/text_file_writer.h"
 #include "common/vector_width.h"
 #include "engine/order_statistics.h"
 
 namespace kivo {
-
-inline constexpr int kWindowCount = 11;
-
-/// 1, 2, 4, 7, 14, 21, 28, 42, 50, 100 days and the user window size.
-std::array<int, kWindowCount> WindowSizes(int userWindowSize);
 
 /// The window sums of a series as a ring of `lengthSamples` slots summed afresh, in slot
 /// order from 0.0, for every row once the ring is full: the simple form, kept as reference.

@@ -8,6 +8,7 @@
 
 #include "common/code_tables.h"
 #include "common/file_naming.h"
+#include "common/result_tables.h"
 #include "common/text_file_writer.h"
 #include "common/text_lines.h"
 #include "common/windows_1252.h"
@@ -101,7 +102,8 @@ void AppendTableLines(const std::string& tableFile, const std::string& prefix, b
     std::string_view line;
     const bool hasTitle = reader.NextLine(line);
     if (!titleTaken) {
-        lines.push_back("Scenario\tRun ID\tPath\t" + std::string(hasTitle ? line : ""));
+        lines.push_back(TitleLine(kOverviewPrefixTitles, {}) + '\t' +
+                        std::string(hasTitle ? line : ""));
         titleTaken = true;
     }
     if (!hasTitle) return;
@@ -113,7 +115,8 @@ void AppendTableLines(const std::string& tableFile, const std::string& prefix, b
 }
 
 void WriteOverviewTable(const EngineState& state, const std::vector<std::string>& tableFiles,
-                        const std::vector<std::string>& prefixes, const std::string& overviewName) {
+                        const std::vector<std::string>& prefixes, ResultTable table) {
+    const std::string overviewName(OverviewTableName(table));
     std::vector<std::string> lines;
     lines.reserve(kReservedOverviewLines);
     bool titleTaken = false;
@@ -138,10 +141,9 @@ void WriteOverviewTables(EngineState& state) {
     seriesCount = std::max(seriesCount, state.EventSummaryFiles.size());
     seriesCount = std::max(seriesCount, state.MovingWindowFiles.size());
     const std::vector<std::string> prefixes = SeriesPrefixes(state, seriesCount);
-    WriteOverviewTable(state, state.EventsFiles, prefixes, "Overview_Events.txt");
-    WriteOverviewTable(state, state.EventSummaryFiles, prefixes, "Overview_EventSummary.txt");
-    WriteOverviewTable(state, state.MovingWindowFiles, prefixes,
-                       "Overview_MovingWindowSummary.txt");
+    WriteOverviewTable(state, state.EventsFiles, prefixes, ResultTable::Events);
+    WriteOverviewTable(state, state.EventSummaryFiles, prefixes, ResultTable::EventSummary);
+    WriteOverviewTable(state, state.MovingWindowFiles, prefixes, ResultTable::MovingWindowSummary);
 }
 
 std::string ScenarioName(const EngineState& state, const std::string& inputFile) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "common/code_tables.h"
+
 namespace kivo::gui {
 
 /// An input file of the main window's list and its water-body segment (-1: none).
@@ -17,7 +19,7 @@ struct EditedSettings {
     QString startDirectory;
     bool settingsSaved = false;
     bool detectFormat = true;
-    int dataSource = 3;
+    int dataSource = toxswa_out_data_553;  ///< a DataSource code
     QString settingsFile;
     std::vector<EditedInputFile> inputFiles;
     QString outputDirectory;

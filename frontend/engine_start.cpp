@@ -89,7 +89,7 @@ TConsoleWindow* StartAnalysisRun(QWidget& owner, const EditedSettings& settings,
                               QStringLiteral("' not found!"));
         return nullptr;
     }
-    const bool converted = settings.dataSource != 1;
+    const bool converted = settings.dataSource != conc_data;
     // A window of its own, not a child of the owner: a modal result viewer would block the
     // owner and its children, and the console must stay usable then. It goes with the owner.
     auto* console = new TConsoleWindow(settings.settingsFile,

@@ -41,11 +41,12 @@ struct ModeItem {
 };
 
 constexpr ModeItem kModeItems[] = {
-    {"Detect TOXSWA version automatically", true, 3, "*", kFilterDetect, false},
-    {"Analyse TOXSWA 5.5.3 *.out files", false, 3, "out", kFilterOut, true},
-    {"Analyse TOXSWA 4.4.3 *.out files", false, 2, "out", kFilterOut, true},
-    {"Analyse TOXSWA *.cwa files", false, 0, "cwa", kFilterCwa, false},
-    {"Analyse user defined files/KIVO concentration files", false, 1, "con", kFilterCon, false},
+    {"Detect TOXSWA version automatically", true, toxswa_out_data_553, "*", kFilterDetect, false},
+    {"Analyse TOXSWA 5.5.3 *.out files", false, toxswa_out_data_553, "out", kFilterOut, true},
+    {"Analyse TOXSWA 4.4.3 *.out files", false, toxswa_out_data, "out", kFilterOut, true},
+    {"Analyse TOXSWA *.cwa files", false, toxswa_data, "cwa", kFilterCwa, false},
+    {"Analyse user defined files/KIVO concentration files", false, conc_data, "con", kFilterCon,
+     false},
 };
 
 const char* const kWrongExtensionMessage = "Only *.out, *.cwa and *.con files can be loaded!";
@@ -120,10 +121,10 @@ void TInputFileGroup::ComboBox_ModeSelectChange() {
     settings.dataSource = item.dataSource;
     form_.addFileDefaultExtension_ = QString::fromLatin1(item.defaultExtension);
     form_.addFileFilter_ = QString::fromLatin1(item.filter);
-    form_.SetInputGridColumnCount(item.dataSource == 1 ? 1 : 2);
+    form_.SetInputGridColumnCount(item.dataSource == conc_data ? 1 : 2);
     form_.ComboBox_Substance->setEnabled(item.substanceEnabled);
     form_.RadioGroup_Hour->setEnabled(TimeOptionApplies(item.dataSource));
-    if (item.dataSource == 2 || item.dataSource == 3) {
+    if (IsToxswaOutSource(item.dataSource)) {
         form_.HourButtons->button(settings.hourIndex == 1 ? 1 : 0)->setChecked(true);
     }
     form_.MarkUnsaved();
@@ -135,8 +136,8 @@ void TInputFileGroup::ApplyInputFormat(InputFormat format) {
     const int source = DataSourceOfFormat(format);
     if (source < 0) return;
     form_.settings_.dataSource = source;
-    const bool outFile = source == 2 || source == 3;
-    form_.SetInputGridColumnCount(source == 1 ? 1 : 2);
+    const bool outFile = IsToxswaOutSource(source);
+    form_.SetInputGridColumnCount(source == conc_data ? 1 : 2);
     ShowListFormat(source);
     form_.ComboBox_Substance->setEnabled(outFile);
     form_.RadioGroup_Hour->setEnabled(TimeOptionApplies(source));
@@ -221,16 +222,16 @@ QStringList TInputFileGroup::ListedPaths() const {
 void TInputFileGroup::AddSelectedFiles(const QStringList& accepted) {
     for (const QString& path : accepted) {
         switch (form_.settings_.dataSource) {
-            case 0:
+            case toxswa_data:
                 AddEntry(path, QString::number(DefaultCwaSegment(NativePath(path))));
                 break;
-            case 1:
+            case conc_data:
                 AddEntry(path, QString());  // the list of concentration files has no segment column
                 break;
-            case 2:
+            case toxswa_out_data:
                 AddOutFile(path, 4, QString::fromLatin1(kColumnName443));
                 break;
-            case 3:
+            case toxswa_out_data_553:
                 AddOutFile(path, 5, QString::fromLatin1(kColumnName553));
                 break;
             default:

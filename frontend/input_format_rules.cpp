@@ -2,18 +2,20 @@
 
 #include <QDir>
 
+#include "common/code_tables.h"
+
 namespace kivo::gui {
 
 int DataSourceOfFormat(InputFormat format) {
     switch (format) {
         case InputFormat::Toxswa553Out:
-            return 3;
+            return toxswa_out_data_553;
         case InputFormat::Toxswa443Out:
-            return 2;
+            return toxswa_out_data;
         case InputFormat::ToxswaCwa:
-            return 0;
+            return toxswa_data;
         case InputFormat::Concentration:
-            return 1;
+            return conc_data;
         case InputFormat::NotRecognised:
             break;
     }
@@ -21,18 +23,18 @@ int DataSourceOfFormat(InputFormat format) {
 }
 
 bool TimeOptionApplies(int dataSource) {
-    return dataSource == 2;
+    return dataSource == toxswa_out_data;
 }
 
 QString DataSourceFormatName(int dataSource) {
     switch (dataSource) {
-        case 0:
+        case toxswa_data:
             return QStringLiteral("TOXSWA .cwa");
-        case 1:
+        case conc_data:
             return QStringLiteral("concentration files");
-        case 2:
+        case toxswa_out_data:
             return QStringLiteral("TOXSWA 4.4.3 .out");
-        case 3:
+        case toxswa_out_data_553:
             return QStringLiteral("TOXSWA 5.5.3 .out");
         default:
             return {};

@@ -80,10 +80,6 @@ bool TypesCharacter(const QKeyEvent& event) {
            key != Qt::Key_Delete;
 }
 
-bool IsToxswaOutSource(int dataSource) {
-    return dataSource == 2 || dataSource == 3;
-}
-
 QLabel* NoteLabel(const QString& text, const QString& color) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
@@ -554,7 +550,7 @@ void TMainForm::SetInputGridColumnCount(int columns) {
 
 void TMainForm::ShowInputSide() {
     const int source = settings_.dataSource;
-    if (source == 0) {
+    if (source == toxswa_data) {
         addFileDefaultExtension_ = QStringLiteral("cwa");
         addFileFilter_ = QString::fromLatin1(kFilterCwa);
         SetInputGridColumnCount(2);
@@ -562,7 +558,8 @@ void TMainForm::ShowInputSide() {
         ComboBox_Substance->setEnabled(false);
     } else if (IsToxswaOutSource(source)) {
         addFileDefaultExtension_ = QStringLiteral("out");
-        addFileFilter_ = QString::fromLatin1(source == 2 ? kFilterOut443 : kFilterOut553);
+        addFileFilter_ =
+            QString::fromLatin1(source == toxswa_out_data ? kFilterOut443 : kFilterOut553);
         SetInputGridColumnCount(2);
         ComboBox_Substance->clear();
         ComboBox_Substance->addItem(settings_.substanceSelection);
@@ -654,7 +651,7 @@ bool TMainForm::CollectInputFiles() {
         const QString segmentText = InputFileGrid->cellText(row, 1);
         std::optional<int> segment = ParseSegmentNumber(segmentText);
         // Concentration files have no segment and the list hides its column: nothing to check.
-        if (!segment && settings_.dataSource == 1) segment = -1;
+        if (!segment && settings_.dataSource == conc_data) segment = -1;
         if (!segment) {
             ShowError(this, QStringLiteral("Invalid segment '") + segmentText +
                                 QStringLiteral("' given for file '") +

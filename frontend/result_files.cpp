@@ -3,22 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/result_tables.h"
 #include "frontend/edited_settings.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {
-namespace {
-
-const QStringList kOverviewFiles = {QStringLiteral("Overview_Events.txt"),
-                                    QStringLiteral("Overview_EventSummary.txt"),
-                                    QStringLiteral("Overview_MovingWindowSummary.txt")};
-
-}  // namespace
 
 QStringList ResultTablePaths(const EditedSettings& settings, int entryIndex) {
-    const QString base = ResultFileBase(settings, entryIndex);
-    return {base + QStringLiteral("_events.txt"), base + QStringLiteral("_event summary.txt"),
-            base + QStringLiteral("_moving window summary.txt")};
+    const std::string base = ResultFileBase(settings, entryIndex).toStdString();
+    QStringList paths;
+    for (ResultTable table : kResultTables) {
+        paths << QString::fromStdString(SeriesTableName(base, table));
+    }
+    return paths;
 }
 
 QStringList ExistingResultTables(const EditedSettings& settings) {
@@ -41,7 +39,8 @@ QStringList ExistingOverviewFiles(const QString& outputDirectory) {
     QStringList existing;
     if (outputDirectory.isEmpty()) return existing;
     const QDir folder(outputDirectory);
-    for (const QString& name : kOverviewFiles) {
+    for (ResultTable table : kResultTables) {
+        const QString name = TableText(OverviewTableName(table));
         if (QFileInfo(folder.filePath(name)).isFile()) existing << name;
     }
     return existing;
@@ -50,10 +49,11 @@ QStringList ExistingOverviewFiles(const QString& outputDirectory) {
 QString OverviewFilesNote(const QString& outputDirectory) {
     const QStringList existing = ExistingOverviewFiles(outputDirectory);
     if (existing.isEmpty()) return {};
-    if (existing.size() == kOverviewFiles.size()) {
+    if (existing.size() == static_cast<qsizetype>(kResultTables.size())) {
         return QStringLiteral(
-            "Overview files (\"Overview_*.txt\"), which contain the results\n"
-            "of all runs in one table, were created in the output folder.");
+                   "Overview files (\"%1\"), which contain the results\n"
+                   "of all runs in one table, were created in the output folder.")
+            .arg(TableText(kOverviewNamePattern));
     }
     return QStringLiteral(
                "Of the overview files, which contain the results of all runs in one "

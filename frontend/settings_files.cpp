@@ -108,7 +108,7 @@ void TMainForm::SetTitleForSettingsFile() {
 
 void TMainForm::ResetSettings() {
     settings_.settingsFile = kNonameSettingsFile;
-    settings_.dataSource = 3;
+    settings_.dataSource = toxswa_out_data_553;
     // The mode list shows automatic detection again, so the record says so too.
     settings_.detectFormat = true;
     ComboBox_ModeSelect->setCurrentIndex(0);

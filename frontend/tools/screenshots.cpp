@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "common/file_naming.h"
 #include "common/settings_format.h"
 #include "frontend/console_window.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
+#include "frontend/result_files.h"
 #include "frontend/settings_files.h"
 #include "frontend/viewer/about_box.h"
 #include "frontend/viewer/distributions_page.h"
@@ -111,15 +111,11 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
     // The main window names the two fixed units itself; the file names only a custom one.
     if (settings.unitId == 0) settings.unitName = QStringLiteral("mg/L");
     if (settings.unitId == 1) settings.unitName = QStringLiteral("µg/L");
-    const EditedInputFile& input = settings.inputFiles.front();
-    const QString base = settings.outputDirectory + QLatin1Char('/') +
-                         QString::fromStdString(kivo::StripLastExtension(
-                             kivo::FileNamePart(input.fileName.toStdString()))) +
-                         QStringLiteral("_seg%1").arg(input.segment);
+    const QString base = ResultFileBase(settings, 0);
     QTabWidget tabs;
     tabs.resize(1100, 620);
     auto* events = new TAGrid;
-    LoadGridFromFile(*events, base + QStringLiteral("_events.txt"), QLatin1Char('\t'));
+    LoadGridFromFile(*events, ResultTablePaths(settings, 0).front(), QLatin1Char('\t'));
     tabs.addTab(events, QStringLiteral("         Events          "));
     auto* graph = new QWidget;
     tabs.addTab(graph, QStringLiteral("      Graphical output      "));

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/result_tables.h"
 #include "frontend/viewer/scientific_text.h"
+#include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {
 namespace {
@@ -15,6 +17,10 @@ constexpr double kUnixEpochSerial = 25569.0;
 constexpr double kSecondsPerDay = 86400.0;
 
 }  // namespace
+
+QString TimeAxisTitle() {
+    return TableText(kEventsTitles[EventsColumn::T].stem);
+}
 
 QString ExponentLabelText(double value, const QLocale& locale, bool zeroRule) {
     if (!std::isfinite(value)) return QString::number(value);

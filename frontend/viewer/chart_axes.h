@@ -43,7 +43,10 @@ class WholeNumberTicker : public QCPAxisTicker {
                          int precision) override;
 };
 
-/// Calendar dates on an axis of t [days]: a tick at t stands for the date-time serial
+/// The title of a time axis in days, as the events table titles its t column.
+QString TimeAxisTitle();
+
+/// Calendar dates on an axis of t: a tick at t stands for the date-time serial
 /// t + offset (days since 30 December 1899).
 class CalendarTicker : public QCPAxisTickerDateTime {
   public:

@@ -99,7 +99,7 @@ ChartExportInfo ChartExportOf(const EditedSettings& settings, int entry,
                               const QString& resultFileBase, const QString& nameTail) {
     const EditedInputFile& input = settings.inputFiles.at(static_cast<std::size_t>(entry));
     QStringList parts{FileNameWithoutDirectory(input.fileName)};
-    if (input.segment >= 0 && settings.dataSource != 1) {
+    if (input.segment >= 0 && settings.dataSource != conc_data) {
         parts << QStringLiteral("segment %1").arg(input.segment);
     }
     if (!settings.substanceSelection.trimmed().isEmpty()) {

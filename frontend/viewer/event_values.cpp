@@ -4,20 +4,24 @@
 #include <cmath>
 #include <string>
 
+#include "common/result_tables.h"
 #include "frontend/number_display.h"
 #include "frontend/viewer/scientific_text.h"
+#include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {
 namespace {
 
 constexpr int kKeyLength = 9;
-constexpr int kFirstParameterColumn = 5;
+// The parameters are the events table's columns from the duration on, in table order.
+constexpr int kFirstParameterColumn = EventsColumn::Duration;
+static_assert(EventsColumn::TwacBackground - kFirstParameterColumn == 5);
 
 }  // namespace
 
 const QStringList& ParameterNames() {
     static const QStringList names = {QStringLiteral("Event duration [days]"),
-                                      QStringLiteral("Interval [days]"),
+                                      TableText(kEventsTitles[EventsColumn::Interval].stem),
                                       QStringLiteral("No. of extrema"),
                                       QStringLiteral("AUC"),
                                       QStringLiteral("TWAC"),
@@ -40,7 +44,8 @@ std::optional<double> ParseTableNumber(const QString& text) {
 EventValues SelectEventValues(int rowCount, const CellText& cell, double threshold, int parameter) {
     EventValues result;
     for (int row = 1; row < rowCount; ++row) {
-        const std::optional<double> key = ParseTableNumber(cell(row, 0).left(kKeyLength));
+        const std::optional<double> key =
+            ParseTableNumber(cell(row, EventsColumn::Threshold).left(kKeyLength));
         if (!key) continue;
         if (*key != threshold) {
             if (!result.values.empty()) break;

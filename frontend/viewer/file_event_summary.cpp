@@ -4,17 +4,19 @@
 #include <algorithm>
 
 #include "common/number_formats.h"
+#include "common/result_tables.h"
+#include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {
 namespace {
 
 // Cells of an event summary row after the three prefix cells.
-constexpr int kThresholdCell = 0;
-constexpr int kCountCell = 1;
-constexpr int kLabelCell = 2;
-constexpr int kMaxConcentrationCell = 3;
-constexpr int kDurationCell = 4;
-constexpr int kAucCell = 7;
+constexpr int kThresholdCell = SummaryColumn::Threshold;
+constexpr int kCountCell = SummaryColumn::EventCount;
+constexpr int kLabelCell = SummaryColumn::Statistic;
+constexpr int kMaxConcentrationCell = SummaryColumn::MaxConcentration;
+constexpr int kDurationCell = SummaryColumn::Duration;
+constexpr int kAucCell = SummaryColumn::Auc;
 
 /// The unit bracket of a title (" [µg/L]" of "Max. conc. [µg/L]"), empty when it has none.
 QString BracketOf(const QString& title) {
@@ -36,7 +38,7 @@ std::vector<FileEventSummary> SummariseEventsPerFile(const OverviewTables& table
     for (std::size_t r = 0; r < tables.eventSummary.rows.size(); ++r) {
         const QStringList& row = tables.eventSummary.rows[r];
         const int run = r < tables.summaryRun.size() ? tables.summaryRun[r] : -1;
-        if (run < 0 || OverviewDataCell(row, kLabelCell) != QStringLiteral("Max")) continue;
+        if (run < 0 || OverviewDataCell(row, kLabelCell) != TableText(kMaxRowLabel)) continue;
         const QString key = ThresholdKey(OverviewDataCell(row, kThresholdCell));
         if (thresholds.empty() && !keys.contains(key)) keys << key;
         maxRows.insert({run, key}, &row);
@@ -66,15 +68,16 @@ TextTable EventsPerFileTable(const OverviewTables& tables,
     const auto title = [&titles](int cell) { return titles.value(kOverviewPrefixCells + cell); };
     TextTable table;
     table.found = tables.eventSummary.found;
-    table.titles = {QStringLiteral("Scenario"),
-                    QStringLiteral("Run ID"),
+    const auto stem = [](const ColumnTitle& column) { return TableText(column.stem); };
+    table.titles = {stem(kOverviewPrefixTitles[OverviewColumn::Scenario]),
+                    stem(kOverviewPrefixTitles[OverviewColumn::RunId]),
                     QStringLiteral("File"),
-                    QStringLiteral("Threshold conc.") + BracketOf(title(kThresholdCell)),
-                    QStringLiteral("No. events"),
+                    stem(kSummaryTitles[kThresholdCell]) + BracketOf(title(kThresholdCell)),
+                    stem(kSummaryTitles[kCountCell]),
                     QStringLiteral("Longest duration [days]"),
                     QStringLiteral("Highest max. conc.") + BracketOf(title(kMaxConcentrationCell)),
                     QStringLiteral("Largest AUC") + BracketOf(title(kAucCell))};
-    const QString none = QStringLiteral("-");
+    const QString none = TableText(kNoValueCell);
     for (const FileEventSummary& summary : summaries) {
         const OverviewRun& run = tables.runs.at(static_cast<std::size_t>(summary.run));
         const bool any = summary.eventCount > 0;

@@ -129,7 +129,7 @@ void TGraphChart::showCalendarDates(bool on) {
         xAxis->setLabel(QStringLiteral("Date"));
     } else {
         xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-        xAxis->setLabel(QStringLiteral("t [days]"));
+        xAxis->setLabel(TimeAxisTitle());
     }
     replot(QCustomPlot::rpQueuedReplot);
 }

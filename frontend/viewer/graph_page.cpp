@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+#include "common/code_tables.h"
 #include "frontend/edited_settings.h"
 #include "frontend/message_boxes.h"
 #include "frontend/viewer/chart_axes.h"
@@ -215,7 +216,7 @@ void SetUpChart(TGraphChart& chart, const QString& unitName) {
     chart.axisRect()->setupFullAxesBox(false);
     SetUpAxis(chart.yAxis, QStringLiteral("Concentration [") + unitName + QStringLiteral("]"));
     chart.yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentTicker));
-    SetUpAxis(chart.xAxis, QStringLiteral("t [days]"));
+    SetUpAxis(chart.xAxis, TimeAxisTitle());
     for (QCPAxis* axis : {chart.xAxis2, chart.yAxis2}) {
         axis->setVisible(true);
         axis->setBasePen(QPen(Qt::black, 1));
@@ -312,7 +313,7 @@ void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& s
 
 QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex,
                           const QString& resultFileBase) {
-    if (settings.dataSource == 1)
+    if (settings.dataSource == conc_data)
         return settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName;
     return resultFileBase + QStringLiteral(".con");
 }

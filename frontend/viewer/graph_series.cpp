@@ -18,23 +18,6 @@ constexpr long kProgressRows = 1 << 16;
 /// While a view holds no more samples than this many per column, all of them are drawn.
 constexpr std::size_t kRawSamplesPerColumn = 4;
 
-/// Follows one threshold through the rows and records where the series lies above it.
-struct SpanTracker {
-    double threshold;
-    bool above = false;
-    double start = 0.0;
-
-    void Add(double t, double concentration, std::vector<ExposureSpan>& spans) {
-        const bool nowAbove = concentration > threshold;
-        if (nowAbove && !above) start = t;
-        if (!nowAbove && above) spans.push_back({start, t});
-        above = nowAbove;
-    }
-    void Finish(double lastT, std::vector<ExposureSpan>& spans) const {
-        if (above) spans.push_back({start, lastT});
-    }
-};
-
 void AddPoint(GraphSeries& series, const TTimeConcentration& row) {
     SeriesSamples& samples = series.samples;
     if (samples.values.empty()) {
@@ -79,8 +62,8 @@ std::pair<std::size_t, std::size_t> ViewIndices(const SeriesSamples& samples, do
 GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thresholds,
                             const ReadProgress& progress) {
     GraphSeries series;
-    std::vector<SpanTracker> trackers;
-    for (double threshold : thresholds) trackers.push_back({threshold});
+    std::vector<ExposureSpanTracker> trackers;
+    for (double threshold : thresholds) trackers.emplace_back(threshold);
     series.spans.resize(thresholds.size());
     // A row takes at least 30 bytes (date token, t, concentration, separators); pages reserved
     // beyond the rows read are never touched.
@@ -100,7 +83,7 @@ GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thre
             if (result == 2) continue;
             AddPoint(series, row);
             for (std::size_t i = 0; i < trackers.size(); ++i) {
-                trackers[i].Add(row.t, row.concentration, series.spans[i]);
+                trackers[i].Take(row.t, row.concentration, series.spans[i]);
             }
             if (progress && ++rows % kProgressRows == 0 && fileSize > 0 &&
                 !progress(static_cast<double>(std::ftell(file)) / static_cast<double>(fileSize))) {
@@ -112,12 +95,7 @@ GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thre
     } catch (const FatalError&) {
         series.readError = true;
     }
-    if (!series.samples.values.empty()) {
-        const std::size_t last = series.samples.size() - 1;
-        for (std::size_t i = 0; i < trackers.size(); ++i) {
-            trackers[i].Finish(series.samples.t(last), series.spans[i]);
-        }
-    }
+    for (std::size_t i = 0; i < trackers.size(); ++i) trackers[i].Finish(series.spans[i]);
     return series;
 }
 

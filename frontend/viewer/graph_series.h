@@ -8,13 +8,9 @@
 #include <optional>
 #include <vector>
 
-namespace kivo::gui {
+#include "common/exposure_events.h"
 
-/// A stretch of time in which the concentration lies above a threshold.
-struct ExposureSpan {
-    double start = 0.0;  ///< t of the first sample above the threshold
-    double end = 0.0;    ///< t of the first sample no longer above it (or the last sample)
-};
+namespace kivo::gui {
 
 /// The samples of a series, kept compactly (8 bytes a row) so that long series fit in memory:
 /// times as offsets from the first time and concentrations, both in single precision.
@@ -46,9 +42,9 @@ struct GraphSeries {
 using ReadProgress = std::function<bool(double share)>;
 
 /// Reads every row of a series file with the engine's row reader; a row that does not read
-/// ends the reading with readError set, keeping the rows before it. The exposure spans of
-/// every threshold are found in the same pass, from the exact values. Safe to call from a
-/// worker thread.
+/// ends the reading with readError set, keeping the rows before it. The exposure events of
+/// every threshold are found in the same pass, from the exact values and by the analysis'
+/// rule, so each span is an event of the events table. Safe to call from a worker thread.
 GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thresholds,
                             const ReadProgress& progress = {});
 

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <limits>
 
+#include "common/result_tables.h"
 #include "frontend/viewer/result_table.h"
+#include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {
 namespace {
@@ -29,7 +31,7 @@ class LocalizedDelegate : public QStyledItemDelegate {
 };
 
 bool IsBlank(const QString& cell) {
-    return cell.isEmpty() || cell == QStringLiteral("-");
+    return cell.isEmpty() || cell == TableText(kNoValueCell);
 }
 
 /// The number a cell starts with ("56" of "56 (user defined)"), NaN when there is none.
@@ -147,15 +149,16 @@ bool OverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sou
         return source->index(sourceRow, column, sourceParent).data().toString();
     };
     if (!filter_.scenario.isEmpty()) {
-        const int column = ColumnTitled(QStringLiteral("Scenario"));
+        const int column =
+            ColumnTitled(TableText(kOverviewPrefixTitles[OverviewColumn::Scenario].stem));
         if (column >= 0 && cell(column) != filter_.scenario) return false;
     }
     if (!filter_.threshold.isEmpty()) {
-        const int column = ColumnTitled(QStringLiteral("Threshold conc."));
+        const int column = ColumnTitled(TableText(kEventsTitles[EventsColumn::Threshold].stem));
         if (column >= 0 && ThresholdKey(cell(column)) != filter_.threshold) return false;
     }
     if (!filter_.window.isEmpty()) {
-        const int column = ColumnTitled(QStringLiteral("Window size"));
+        const int column = ColumnTitled(TableText(kWindowTitles[WindowColumn::WindowSize].stem));
         if (column >= 0 && cell(column) != filter_.window) return false;
     }
     return true;

@@ -17,6 +17,7 @@
 #include "frontend/viewer/file_event_summary.h"
 #include "frontend/viewer/overview_grid.h"
 #include "frontend/viewer/page_panel.h"
+#include "frontend/viewer/table_text.h"
 #include "frontend/viewer/window_profile_chart.h"
 
 namespace kivo::gui {
@@ -24,8 +25,8 @@ namespace {
 
 const QString kAll = QStringLiteral("(all)");
 // Titles of the AUC and TWAC columns of the moving window overview, after the prefix cells.
-constexpr int kAucTitle = kOverviewPrefixCells + 2;
-constexpr int kTwacTitle = kOverviewPrefixCells + 3;
+constexpr int kAucTitle = kOverviewPrefixCells + WindowColumn::Auc;
+constexpr int kTwacTitle = kOverviewPrefixCells + WindowColumn::Twac;
 
 std::shared_ptr<const TextTable> Shared(TextTable table) {
     return std::make_shared<const TextTable>(std::move(table));
@@ -90,7 +91,7 @@ LoadedOverview LoadOverview(const OverviewPageInput& input) {
 }
 
 TextTable LoadOverviewEvents(const OverviewPageInput& input) {
-    return ReadTextTable(QDir(input.outputDirectory).filePath(OverviewFileNames().at(0)));
+    return ReadTextTable(OverviewTablePath(input.outputDirectory, ResultTable::Events));
 }
 
 TOverviewPage::TOverviewPage(OverviewPageInput input, QWidget* parent)
@@ -221,8 +222,8 @@ void TOverviewPage::StartReading() {
 void TOverviewPage::ShowMissingFiles(bool missing) {
     missingFiles_ = missingFiles_ || missing;
     if (missingFiles_) {
-        Notice->setText(QStringLiteral("Overview files (\"Overview_*.txt\") not found in \"%1\"!")
-                            .arg(input_.outputDirectory));
+        Notice->setText(QStringLiteral("Overview files (\"%1\") not found in \"%2\"!")
+                            .arg(TableText(kOverviewNamePattern), input_.outputDirectory));
     } else if (isLoaded() && eventsLoaded_) {
         Notice->clear();
     }

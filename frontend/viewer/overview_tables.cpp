@@ -7,9 +7,14 @@
 
 #include "common/file_naming.h"
 #include "frontend/viewer/scientific_text.h"
+#include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {
 namespace {
+
+// The threshold is the first cell of the events table and of the event summary alike.
+static_assert(int{EventsColumn::Threshold} == int{SummaryColumn::Threshold});
+constexpr int kThresholdColumn = EventsColumn::Threshold;
 
 /// A stretch of rows that belongs to one input file.
 struct RowBlock {
@@ -47,8 +52,9 @@ std::vector<RowBlock> SplitIntoBlocks(const std::vector<QStringList>& rows, Star
 std::vector<RowBlock> WindowBlocks(const std::vector<QStringList>& rows) {
     return SplitIntoBlocks(rows, [&rows](int r, const RowBlock&) {
         const QStringList& row = rows[static_cast<std::size_t>(r)];
-        return OverviewDataCell(row, 0) == QStringLiteral("1") &&
-               OverviewDataCell(row, 1) == QStringLiteral("Max");
+        return OverviewDataCell(row, WindowColumn::WindowSize) ==
+                   TableText(WindowSizeCell(kFixedWindowDays.front(), false)) &&
+               OverviewDataCell(row, WindowColumn::Statistic) == TableText(kMaxRowLabel);
     });
 }
 
@@ -61,13 +67,16 @@ std::vector<RowBlock> ThresholdBlocks(const std::vector<QStringList>& rows, Repe
     int seenFrom = -1;   // first row of the block `seen` belongs to
     return SplitIntoBlocks(rows, [&](int r, const RowBlock& block) {
         if (seenFrom != block.first) {
-            seen = {OverviewDataCell(rows[static_cast<std::size_t>(block.first)], 0)};
+            seen = {
+                OverviewDataCell(rows[static_cast<std::size_t>(block.first)], kThresholdColumn)};
             seenFrom = block.first;
         }
         const QStringList& row = rows[static_cast<std::size_t>(r)];
         const QStringList& previous = rows[static_cast<std::size_t>(r - 1)];
-        const QString threshold = OverviewDataCell(row, 0);
-        if (threshold == OverviewDataCell(previous, 0)) return repeats(row, previous);
+        const QString threshold = OverviewDataCell(row, kThresholdColumn);
+        if (threshold == OverviewDataCell(previous, kThresholdColumn)) {
+            return repeats(row, previous);
+        }
         if (seen.contains(threshold)) return true;
         seen.insert(threshold);
         return false;
@@ -75,8 +84,9 @@ std::vector<RowBlock> ThresholdBlocks(const std::vector<QStringList>& rows, Repe
 }
 
 bool MatchesRun(const OverviewRun& run, const QStringList& prefix, bool prefixKnown) {
-    if (run.path != prefix.value(2)) return false;
-    return !prefixKnown || (run.scenario == prefix.value(0) && run.runId == prefix.value(1));
+    if (run.path != prefix.value(OverviewColumn::Path)) return false;
+    return !prefixKnown || (run.scenario == prefix.value(OverviewColumn::Scenario) &&
+                            run.runId == prefix.value(OverviewColumn::RunId));
 }
 
 /// Gives each block to the next run (from the last one given) that `matches` it; rows of a
@@ -144,9 +154,8 @@ TextTable ReadTextTable(const QString& path) {
     return table;
 }
 
-QStringList OverviewFileNames() {
-    return {QStringLiteral("Overview_Events.txt"), QStringLiteral("Overview_EventSummary.txt"),
-            QStringLiteral("Overview_MovingWindowSummary.txt")};
+QString OverviewTablePath(const QString& outputDirectory, ResultTable table) {
+    return QDir(outputDirectory).filePath(TableText(OverviewTableName(table)));
 }
 
 QString ThresholdKey(const QString& cell) {
@@ -177,8 +186,8 @@ void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles) {
         const int run = tables.windowsRun[static_cast<std::size_t>(block.first)];
         if (run < 0) continue;
         const QStringList& row = windowRows[static_cast<std::size_t>(block.first)];
-        tables.runs[static_cast<std::size_t>(run)].scenario = row.value(0);
-        tables.runs[static_cast<std::size_t>(run)].runId = row.value(1);
+        tables.runs[static_cast<std::size_t>(run)].scenario = row.value(OverviewColumn::Scenario);
+        tables.runs[static_cast<std::size_t>(run)].runId = row.value(OverviewColumn::RunId);
         known[static_cast<std::size_t>(run)] = true;
     }
     const auto matchesKnown = [&](std::size_t run, const QStringList& prefix) {
@@ -188,27 +197,31 @@ void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles) {
         AssignBlocks(tables.eventSummary.rows,
                      ThresholdBlocks(tables.eventSummary.rows,
                                      [](const QStringList& row, const QStringList&) {
-                                         return OverviewDataCell(row, 2) == QStringLiteral("Max");
+                                         return OverviewDataCell(row, SummaryColumn::Statistic) ==
+                                                TableText(kMaxRowLabel);
                                      }),
                      tables.runs.size(), matchesKnown);
     tables.eventsRun =
         AssignBlocks(tables.events.rows,
                      ThresholdBlocks(tables.events.rows,
                                      [](const QStringList& row, const QStringList& previous) {
-                                         return OverviewDataCell(row, 1).toLongLong() <=
-                                                OverviewDataCell(previous, 1).toLongLong();
+                                         const int number = EventsColumn::EventNumber;
+                                         return OverviewDataCell(row, number).toLongLong() <=
+                                                OverviewDataCell(previous, number).toLongLong();
                                      }),
                      tables.runs.size(), matchesKnown);
 }
 
 OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles,
                                   bool withEvents) {
-    const QDir directory(outputDirectory);
-    const QStringList names = OverviewFileNames();
     OverviewTables tables;
-    if (withEvents) tables.events = ReadTextTable(directory.filePath(names[0]));
-    tables.eventSummary = ReadTextTable(directory.filePath(names[1]));
-    tables.movingWindows = ReadTextTable(directory.filePath(names[2]));
+    if (withEvents) {
+        tables.events = ReadTextTable(OverviewTablePath(outputDirectory, ResultTable::Events));
+    }
+    tables.eventSummary =
+        ReadTextTable(OverviewTablePath(outputDirectory, ResultTable::EventSummary));
+    tables.movingWindows =
+        ReadTextTable(OverviewTablePath(outputDirectory, ResultTable::MovingWindowSummary));
     JoinOverviewRows(tables, inputFiles);
     return tables;
 }

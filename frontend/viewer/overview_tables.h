@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "common/result_tables.h"
+
 namespace kivo::gui {
 
 /// A tab-separated table as read from a result file: the title line and the data rows.
@@ -18,7 +20,7 @@ struct TextTable {
 TextTable ReadTextTable(const QString& path);
 
 /// The three cells the overview tables put in front of every row: scenario, run ID, path.
-inline constexpr int kOverviewPrefixCells = 3;
+inline constexpr int kOverviewPrefixCells = OverviewColumn::Count;
 
 /// Cell `index` of an overview row counted after the three prefix cells; empty when missing.
 inline QString OverviewDataCell(const QStringList& row, int index) {
@@ -46,9 +48,8 @@ struct OverviewTables {
     std::vector<int> windowsRun;    ///< per row of `movingWindows`
 };
 
-/// The names of the three overview files, in the order events, event summary, moving window
-/// summary.
-QStringList OverviewFileNames();
+/// The path of an overview table in `outputDirectory`.
+QString OverviewTablePath(const QString& outputDirectory, ResultTable table);
 
 /// The threshold cell's value text ("1.000e-01" of "1.000e-01 (zero level)").
 QString ThresholdKey(const QString& cell);

@@ -10,12 +10,15 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "common/code_tables.h"
 #include "common/file_naming.h"
+#include "common/result_tables.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/message_boxes.h"
 #include "frontend/result_files.h"
 #include "frontend/viewer/chart_export.h"
+#include "frontend/viewer/event_values.h"
 #include "frontend/viewer/graph_page.h"
 #include "frontend/viewer/overview_page.h"
 #include "frontend/viewer/worst_window_display.h"
@@ -34,15 +37,16 @@ constexpr int kLoadedGraphLimit = 2;
 const char* const kFilledProperty = "filled";
 const char* const kEntryProperty = "entry";
 
-bool IsToxswaSource(int dataSource) {
-    return dataSource == 0 || dataSource == 2 || dataSource == 3;
-}
-
 // The file name of an entry without directory and last extension (a.b.out gives a.b).
 QString EntryBase(const EditedSettings& settings, int entryIndex) {
     const QString name =
         FileNameWithoutDirectory(settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName);
     return QString::fromStdString(StripLastExtension(name.toStdString()));
+}
+
+// The path of one of the entry's tables: the result base and the table's suffix.
+QString TablePath(const QString& resultBase, ResultTable table) {
+    return QString::fromStdString(SeriesTableName(resultBase.toStdString(), table));
 }
 
 // A page holding a 1-pixel strip along its top and `content` below it.
@@ -67,12 +71,10 @@ void EmptyPage(QWidget* page) {
 }  // namespace
 
 QString ResultFileBase(const EditedSettings& settings, int entryIndex) {
-    QString base = settings.outputDirectory + QDir::separator() + EntryBase(settings, entryIndex);
-    if (IsToxswaSource(settings.dataSource)) {
-        base += QStringLiteral("_seg") +
-                QString::number(settings.inputFiles.at(static_cast<size_t>(entryIndex)).segment);
-    }
-    return base;
+    const EditedInputFile& input = settings.inputFiles.at(static_cast<size_t>(entryIndex));
+    return settings.outputDirectory + QDir::separator() +
+           QString::fromStdString(
+               EntryResultBase(input.fileName.toStdString(), settings.dataSource, input.segment));
 }
 
 QString ResultPageCaption(const EditedSettings& settings, int entryIndex) {
@@ -92,12 +94,7 @@ TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
     setWindowModality(Qt::NonModal);
     setSizeGripEnabled(true);
     PlaceOnPrimaryScreen(*this, QSize(974, 577), QSize(743, 400));
-    ParameterNames = {QStringLiteral("Event duration [days]"),
-                      QStringLiteral("Interval [days]"),
-                      QStringLiteral("No. of extrema"),
-                      QStringLiteral("AUC"),
-                      QStringLiteral("TWAC"),
-                      QStringLiteral("TWAC-background")};
+    ParameterNames = kivo::gui::ParameterNames();
 
     Pages = new QTabWidget;
     Pages->setObjectName(QStringLiteral("Pages"));
@@ -192,11 +189,11 @@ void TResultDlg::FillEntryPage(int entry) {
     outerLayout->addWidget(inner);
 
     TAGrid* events = AddTablePage(*inner, QStringLiteral("         Events          "),
-                                  base + QStringLiteral("_events.txt"));
+                                  TablePath(base, ResultTable::Events));
     AddTablePage(*inner, QStringLiteral("      Event summary      "),
-                 base + QStringLiteral("_event summary.txt"));
+                 TablePath(base, ResultTable::EventSummary));
     TAGrid* windows = AddTablePage(*inner, QStringLiteral("   Moving window analysis   "),
-                                   base + QStringLiteral("_moving window summary.txt"));
+                                   TablePath(base, ResultTable::MovingWindowSummary));
     auto* graph = new QWidget;
     graph->setProperty(kFilledProperty, false);
     const int graphTab = inner->addTab(graph, QStringLiteral("      Graphical output      "));

@@ -3,14 +3,23 @@
 #include <QHash>
 #include <limits>
 
+#include "common/result_tables.h"
+#include "frontend/viewer/table_text.h"
+
 namespace kivo::gui {
 namespace {
 
 // Cells of a moving window row after the three prefix cells.
-constexpr int kWindowCell = 0;
-constexpr int kLabelCell = 1;
-constexpr int kAucCell = 2;
-constexpr int kTwacCell = 3;
+constexpr int kWindowCell = WindowColumn::WindowSize;
+constexpr int kLabelCell = WindowColumn::Statistic;
+constexpr int kAucCell = WindowColumn::Auc;
+constexpr int kTwacCell = WindowColumn::Twac;
+
+// The fixed statistics the profile offers, in the order offered; the user percentile follows.
+QStringList FixedStatistics() {
+    return {TableText(kMaxRowLabel), TableText(PercentileLabel(90, false)),
+            TableText(PercentileLabel(50, false))};
+}
 
 }  // namespace
 
@@ -30,19 +39,15 @@ std::vector<ProfileWindow> ProfileWindows(const OverviewTables& tables) {
 QStringList ProfileStatistics(const OverviewTables& tables) {
     QStringList statistics;
     QString user;
+    const QStringList fixed = FixedStatistics();
     for (const QStringList& row : tables.movingWindows.rows) {
         const QString label = OverviewDataCell(row, kLabelCell);
-        if (label.endsWith(QStringLiteral("(user defined)"))) user = label;
-        if (!statistics.contains(label) &&
-            (label == QStringLiteral("Max") || label == QStringLiteral("90th") ||
-             label == QStringLiteral("50th"))) {
-            statistics << label;
-        }
-        if (!user.isEmpty() && statistics.size() == 3) break;
+        if (label.endsWith(TableText(kUserDefinedMark))) user = label;
+        if (!statistics.contains(label) && fixed.contains(label)) statistics << label;
+        if (!user.isEmpty() && statistics.size() == fixed.size()) break;
     }
     QStringList ordered;
-    for (const QString& label :
-         {QStringLiteral("Max"), QStringLiteral("90th"), QStringLiteral("50th")}) {
+    for (const QString& label : fixed) {
         if (statistics.contains(label)) ordered << label;
     }
     if (!user.isEmpty()) ordered << user;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/result_tables.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_navigation.h"
+#include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {
 namespace {
@@ -70,7 +72,7 @@ TWindowProfileChart::TWindowProfileChart(QWidget* parent) : QCustomPlot(parent) 
     axisFont.setPixelSize(13);
     xAxis->setLabelFont(axisFont);
     yAxis->setLabelFont(axisFont);
-    xAxis->setLabel(QStringLiteral("Window size [days]"));
+    xAxis->setLabel(TableText(kWindowTitles[WindowColumn::WindowSize].stem));
     xAxis->setScaleType(QCPAxis::stLogarithmic);
     xAxis->grid()->setVisible(true);
     yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentTicker));

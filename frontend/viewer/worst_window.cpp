@@ -6,6 +6,7 @@
 
 #include "common/concentration_series.h"
 #include "common/fatal_error.h"
+#include "common/moving_window_rule.h"
 
 namespace kivo::gui {
 namespace {
@@ -13,18 +14,6 @@ namespace {
 // Windows within rounding of the best that are summed exactly; a long plateau of equal
 // windows (a constant series) would otherwise cost a full sum per position.
 constexpr int kMaxCandidates = 64;
-
-/// The window sum of the analysis for the window that ends at sample `last`: a ring of
-/// `length` slots, sample s in slot s mod length, summed in slot order from 0.0.
-double RingSum(const std::vector<double>& values, qsizetype last, qsizetype length) {
-    const qsizetype first = last - length + 1;
-    double sum = 0.0;
-    for (qsizetype slot = 0; slot < length; ++slot) {
-        const qsizetype sample = first + ((slot - first) % length + length) % length;
-        sum += values[static_cast<std::size_t>(sample)];
-    }
-    return sum;
-}
 
 }  // namespace
 
@@ -44,19 +33,18 @@ ExactSeries ReadExactSeries(const QString& path) {
 }
 
 int StepsPerDay(const std::vector<double>& t) {
-    int count = 0;
-    for (std::size_t i = 1; i < t.size(); ++i) {
-        if (t[i] - t[0] > 1.0) break;
-        ++count;
+    StepsPerDayCounter steps;
+    for (double sampleT : t) {
+        if (!steps.Take(sampleT)) break;
     }
-    return count;
+    return steps.Count();
 }
 
 WorstWindow FindWorstWindow(const ExactSeries& series, int days) {
     WorstWindow worst;
     const std::vector<double>& values = series.concentrations;
     const auto size = static_cast<qsizetype>(values.size());
-    const qsizetype length = static_cast<qsizetype>(days) * StepsPerDay(series.t);
+    const qsizetype length = WindowLengthSamples(days, StepsPerDay(series.t));
     if (length <= 0 || length > size) return worst;
     // A running sum in long double finds the candidate; the winner and any window within
     // rounding of it are then summed exactly as the analysis does.
@@ -80,7 +68,7 @@ WorstWindow FindWorstWindow(const ExactSeries& series, int days) {
         if (sums[k] < best - tolerance) continue;
         ++candidates;
         const qsizetype last = static_cast<qsizetype>(k) + length - 1;
-        const double exact = RingSum(values, last, length);
+        const double exact = RingWindowSum(values, last, length);
         if (bestLast < 0 || exact > bestSum) {
             bestSum = exact;
             bestLast = last;

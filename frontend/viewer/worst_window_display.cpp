@@ -13,9 +13,11 @@
 #include <memory>
 #include <optional>
 
+#include "common/result_tables.h"
 #include "frontend/grid.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_chart.h"
+#include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {
 namespace {
@@ -23,7 +25,6 @@ namespace {
 const QString kShadeName = QStringLiteral("WorstWindowShade");
 const QString kLabelName = QStringLiteral("WorstWindowLabel");
 const QString kSelectorName = QStringLiteral("WorstWindowSelector");
-constexpr int kFixedWindows[] = {1, 2, 4, 7, 14, 21, 28, 42, 50, 100};
 constexpr double kEventMargin = 0.2;
 constexpr int kPollMs = 50;
 constexpr qint64 kWaitForSeriesMs = 120000;
@@ -72,18 +73,6 @@ void WhenSeriesShown(QWidget* graphPage, std::function<void(TGraphChart&)> actio
         if (chart != nullptr) action(*chart);
     });
     poll->start(kPollMs);
-}
-
-/// The column of a result grid whose title is `title`: the heading row's cell or the grid's
-/// own header; -1 when there is none.
-int ColumnTitled(const TAGrid& grid, const QString& title) {
-    for (int column = 0; column < grid.columnCount(); ++column) {
-        const QTableWidgetItem* header = grid.horizontalHeaderItem(column);
-        if (grid.cellText(0, column) == title || (header != nullptr && header->text() == title)) {
-            return column;
-        }
-    }
-    return -1;
 }
 
 }  // namespace
@@ -155,11 +144,12 @@ void AddWorstWindowSelector(QWidget* panel, TGraphChart& chart, const QString& s
     auto* selector = new QComboBox(panel);
     selector->setObjectName(kSelectorName);
     selector->addItem(QStringLiteral("Off"), 0);
-    for (int days : kFixedWindows) {
+    for (int days : kFixedWindowDays) {
         selector->addItem(days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days),
                           days);
     }
-    selector->addItem(QStringLiteral("%1 days (user defined)").arg(userWindowSize), userWindowSize);
+    selector->addItem(QStringLiteral("%1 days").arg(userWindowSize) + TableText(kUserDefinedMark),
+                      userWindowSize);
     selector->setGeometry(caption->geometry().right() + 5, 5, selector->sizeHint().width(), 21);
     caption->setBuddy(selector);
     selector->setEnabled(chart.samples() != nullptr && chart.samples()->size() > 0);
@@ -198,39 +188,39 @@ void ConnectTablesToGraph(QTabWidget& pages, TAGrid& events, TAGrid& movingWindo
                           QWidget* graphPage) {
     QTabWidget* tabs = &pages;
     TAGrid* eventGrid = &events;
-    QObject::connect(
-        &events, &QTableWidget::cellDoubleClicked, graphPage,
-        [tabs, eventGrid, graphPage](int row, int) {
-            const int tColumn = ColumnTitled(*eventGrid, QStringLiteral("t [days]"));
-            const int durationColumn = ColumnTitled(*eventGrid, QStringLiteral("Duration [days]"));
-            if (tColumn < 0 || durationColumn < 0) return;
-            bool startOk = false, durationOk = false;
-            const double start = eventGrid->cellText(row, tColumn).toDouble(&startOk);
-            const double duration = eventGrid->cellText(row, durationColumn).toDouble(&durationOk);
-            if (!startOk || !durationOk) return;
-            tabs->setCurrentWidget(graphPage);
-            WhenSeriesShown(graphPage, [start, duration](TGraphChart& chart) {
-                ZoomChartTo(chart, EventView(start, duration));
-            });
-        });
-    TAGrid* windowGrid = &movingWindows;
-    QObject::connect(&movingWindows, &QTableWidget::cellDoubleClicked, graphPage,
-                     [tabs, windowGrid, graphPage](int row, int) {
-                         if (windowGrid->cellText(row, 1) != QStringLiteral("Max")) return;
-                         const QString window = windowGrid->cellText(row, 0);
-                         const int days = window.section(QLatin1Char(' '), 0, 0).toInt();
-                         const bool user = window.endsWith(QStringLiteral("(user defined)"));
-                         if (days <= 0) return;
+    QObject::connect(&events, &QTableWidget::cellDoubleClicked, graphPage,
+                     [tabs, eventGrid, graphPage](int row, int) {
+                         bool startOk = false, durationOk = false;
+                         const double start =
+                             eventGrid->cellText(row, EventsColumn::T).toDouble(&startOk);
+                         const double duration =
+                             eventGrid->cellText(row, EventsColumn::Duration).toDouble(&durationOk);
+                         if (!startOk || !durationOk) return;
                          tabs->setCurrentWidget(graphPage);
-                         WhenSeriesShown(graphPage, [graphPage, days, user](TGraphChart& chart) {
-                             if (!SelectWorstWindow(graphPage, days, user)) return;
-                             const QVariant start = chart.property(kStartProperty);
-                             if (!start.isValid()) return;
-                             const double end = chart.property(kEndProperty).toDouble();
-                             ZoomChartTo(chart,
-                                         EventView(start.toDouble(), end - start.toDouble()));
+                         WhenSeriesShown(graphPage, [start, duration](TGraphChart& chart) {
+                             ZoomChartTo(chart, EventView(start, duration));
                          });
                      });
+    TAGrid* windowGrid = &movingWindows;
+    QObject::connect(
+        &movingWindows, &QTableWidget::cellDoubleClicked, graphPage,
+        [tabs, windowGrid, graphPage](int row, int) {
+            if (windowGrid->cellText(row, WindowColumn::Statistic) != TableText(kMaxRowLabel)) {
+                return;
+            }
+            const QString window = windowGrid->cellText(row, WindowColumn::WindowSize);
+            const int days = window.section(QLatin1Char(' '), 0, 0).toInt();
+            const bool user = window.endsWith(TableText(kUserDefinedMark));
+            if (days <= 0) return;
+            tabs->setCurrentWidget(graphPage);
+            WhenSeriesShown(graphPage, [graphPage, days, user](TGraphChart& chart) {
+                if (!SelectWorstWindow(graphPage, days, user)) return;
+                const QVariant start = chart.property(kStartProperty);
+                if (!start.isValid()) return;
+                const double end = chart.property(kEndProperty).toDouble();
+                ZoomChartTo(chart, EventView(start.toDouble(), end - start.toDouble()));
+            });
+        });
 }
 
 }  // namespace kivo::gui

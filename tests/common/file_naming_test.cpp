@@ -46,18 +46,5 @@ TEST(FileNaming, ConcentrationFileName) {
     EXPECT_EQ(ConcentrationFileName("/runs.v2/stream", 1), "stream_seg1.con");
 }
 
-TEST(FileNaming, ResultFileBaseCutsDirectoryAndFourCharacters) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"ditch_seg5.con", "ditch_seg5"},
-        {"/data/series.con", "series"},
-        {"/data/series.cn", "serie"},  // the last four characters go, whatever they are
-        {"/data/a.co", ""},
-        {"x.con", "x"},
-        {".con", ""},
-        {"", ""},
-    };
-    for (const auto& [file, base] : cases) EXPECT_EQ(ResultFileBase(file), base) << file;
-}
-
 }  // namespace
 }  // namespace kivo

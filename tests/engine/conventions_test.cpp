@@ -37,13 +37,6 @@ TEST(Conventions, UnitBrackets) {
     }
 }
 
-TEST(Conventions, ThresholdCell) {
-    EXPECT_EQ(ThresholdCell(0.001, true), "1.000e-03 (zero level)");
-    EXPECT_EQ(ThresholdCell(0.001, false), "1.000e-03");
-    EXPECT_EQ(ThresholdCell(12.5, false), "1.250e+01");
-    EXPECT_EQ(ThresholdCell(0.0, true).substr(0, 9), "0.000e+00");
-}
-
 TEST(Conventions, IntervalText) {
     const std::pair<double, const char*> cases[] = {
         {-1.0, "-"},
@@ -89,15 +82,6 @@ TEST(Conventions, DateTimeText) {
             std::string("1980-01-01 ") + (hour < 10 ? "0" : "") + std::to_string(hour) + ":00:00";
         EXPECT_EQ(DateTimeText(sum), expected);
     }
-}
-
-TEST(Conventions, PercentileLevelsAndLabels) {
-    EXPECT_EQ(PercentileLevels(95), (std::vector<int>{10, 25, 50, 75, 90, 95}));
-    EXPECT_EQ(PercentileLevels(50), (std::vector<int>{10, 25, 50, 75, 90, 50}));
-    EXPECT_EQ(PercentileLabel(10, false), "10th");
-    EXPECT_EQ(PercentileLabel(95, true), "95th (user defined)");
-    EXPECT_EQ(PercentileLabel(1, true), "1th (user defined)");
-    EXPECT_EQ(PercentileLabel(2, false), "2th");
 }
 
 TEST(Conventions, Percentile) {

@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -13,6 +16,8 @@
 #include <clocale>
 #include <memory>
 
+#include "common/number_formats.h"
+#include "common/result_reader.h"
 #include "frontend/edited_settings.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_chart.h"
@@ -365,6 +370,77 @@ class GraphPageTest : public QObject {
         QCOMPARE(rect->bottomRight->coords().x(), 51.0);
         shade->setChecked(false);
         QCOMPARE(page.chart()->itemCount(), 0);
+    }
+
+    // The shading ends where the analysis ends the event: a sample at the threshold keeps it
+    // going, so the span runs from t 1 to the sample below the threshold at t 4.
+    void shadingEndsWhereTheEventEnds() {
+        const QString file = dir_.filePath(QStringLiteral("at_threshold.con"));
+        WriteBytes(file, SeriesText({{0, "0"}, {1, "2"}, {2, "1"}, {3, "1"}, {4, "0"}}));
+        GraphPage page(file, {1.0});
+        QCOMPARE(page.chart()->spans[0].size(), std::size_t{1});
+        page.page->findChild<QCheckBox*>(QStringLiteral("ShadeEventsCheck"))->setChecked(true);
+        auto* rect = qobject_cast<QCPItemRect*>(page.chart()->item(0));
+        QCOMPARE(rect->topLeft->coords().x(), 1.0);
+        QCOMPARE(rect->bottomRight->coords().x(), 4.0);
+    }
+
+    // An engine run on the bundled R1 stream example: every shaded span of every threshold is
+    // a row of the events table, and every row is a span.
+    void shadedSpansAreTheEventsOfAnEngineRun() {
+        QTemporaryDir work;
+        const QString input = work.filePath(QStringLiteral("input"));
+        QCOMPARE(QProcess::execute(
+                     QStringLiteral("python3"),
+                     {QStringLiteral(KIVO_SOURCE_DIR "/examples/generate_toxswa_example.py"), input,
+                      QStringLiteral("--formats"), QStringLiteral("out553"),
+                      QStringLiteral("--scenarios"), QStringLiteral("R1")}),
+                 0);
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString settings = work.filePath(QStringLiteral("r1.kvo"));
+        WriteBytes(settings,
+                   "# KIVO SETTINGS FILE\r\n"
+                   "  DATA_SOURCE: toxswa_out_data_553\r\n"
+                   "  THRESHOLD_CONCENTRATION_LEVEL: 1.000E-02\r\n"
+                   "  THRESHOLD_CONCENTRATION_LEVEL: 1.000E-01\r\n"
+                   "  THRESHOLD_CONCENTRATION_LEVEL: 1.000E+00\r\n"
+                   "  INPUT_FILE: " +
+                       input.toUtf8() +
+                       "/toxswa_553/R1_stream.out, segment=20\r\n"
+                       "  OUTPUT_DIRECTORY: " +
+                       out.toUtf8() +
+                       "\r\n"
+                       "  SUBSTANCE_SELECTION: CMPA\r\n"
+                       "  UNIT_NAME: \xb5g/L\r\n"
+                       "  UNIT_FACTOR: 1000\r\n");
+        QProcess engine;
+        engine.setWorkingDirectory(work.path());
+        engine.start(QStringLiteral(KIVO_ENGINE_PROGRAM), {settings});
+        engine.closeWriteChannel();
+        QVERIFY(engine.waitForFinished(300000));
+        QCOMPARE(engine.exitCode(), 0);
+
+        const std::vector<double> thresholds = {0.01, 0.1, 1.0};
+        const QString base = out + QStringLiteral("/R1_stream_seg20");
+        const GraphSeries series = ReadGraphSeries(base + QStringLiteral(".con"), thresholds);
+        QVERIFY(!series.readError);
+        const kivo::ReadResult<kivo::EventsTable> events =
+            kivo::ReadEventsTable(QFile::encodeName(base).toStdString() + "_events.txt");
+        QVERIFY(events.ok());
+        std::size_t row = 0;
+        for (std::size_t level = 0; level < thresholds.size(); ++level) {
+            const std::string key = kivo::Scientific3(thresholds[level]);
+            for (const kivo::ExposureSpan& span : series.spans[level]) {
+                QVERIFY(row < events.table.rows.size());
+                const kivo::EventRecord& event = events.table.rows[row++];
+                QCOMPARE(event.threshold.key, key);
+                QCOMPARE(kivo::Fixed3(span.start), kivo::Fixed3(event.t));
+                QCOMPARE(kivo::Fixed3(span.duration), kivo::Fixed3(event.duration));
+            }
+        }
+        QCOMPARE(row, events.table.rows.size());
+        QVERIFY(row > 3);
     }
 
     void calendarDatesAndLogScale() {

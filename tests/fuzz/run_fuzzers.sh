@@ -8,7 +8,7 @@ seconds=$2
 shift 2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(settings series cwa out blocks numbers frontend)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(settings series cwa out blocks numbers frontend results)
 
 # A smaller quarantine than the default 256 MB: the harnesses allocate briskly, and fresh
 # pages for the quarantine cost more time than the fuzzing itself.
