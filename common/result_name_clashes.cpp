@@ -5,6 +5,7 @@
 
 #include "common/code_tables.h"
 #include "common/file_naming.h"
+#include "common/result_tables.h"
 
 namespace kivo {
 namespace {
@@ -20,7 +21,7 @@ std::string ComparableName(std::string name) {
 
 }  // namespace
 
-std::string EntryResultBase(const TInputFileAndSegment& entry, int dataSource) {
+std::string WrittenResultBase(const TInputFileAndSegment& entry, int dataSource) {
     if (dataSource == conc_data) return ResultFileBase(entry.fileName);
     return ResultFileBase(ConcentrationFileName(entry.fileName, entry.segment));
 }
@@ -30,14 +31,14 @@ std::vector<ResultNameClash> FindResultNameClashes(const std::vector<TInputFileA
     std::vector<std::string> bases;
     bases.reserve(entries.size());
     for (const TInputFileAndSegment& entry : entries) {
-        bases.push_back(ComparableName(EntryResultBase(entry, dataSource)));
+        bases.push_back(ComparableName(WrittenResultBase(entry, dataSource)));
     }
     std::vector<ResultNameClash> clashes;
     for (std::size_t second = 1; second < entries.size(); ++second) {
         for (std::size_t first = 0; first < second; ++first) {
             if (bases[first] != bases[second]) continue;
             if (sameFile(entries[first].fileName, entries[second].fileName)) continue;
-            clashes.push_back({first, second, EntryResultBase(entries[second], dataSource)});
+            clashes.push_back({first, second, WrittenResultBase(entries[second], dataSource)});
             break;
         }
     }

@@ -25,8 +25,9 @@ struct ResultNameClash {
 /// Tells whether two input paths, as the settings give them, name the same file.
 using SameFileTest = std::function<bool(const std::string&, const std::string&)>;
 
-/// The base name of the result files of an entry of data source `dataSource`.
-std::string EntryResultBase(const TInputFileAndSegment& entry, int dataSource);
+/// The base name under which the engine writes the result files of an entry of data source
+/// `dataSource` (the name of its series file without ".con").
+std::string WrittenResultBase(const TInputFileAndSegment& entry, int dataSource);
 
 /// One clash for each entry whose base an earlier entry of another file already has, paired
 /// with the first such entry. Names are compared as the file system here does: exactly
