@@ -26,8 +26,8 @@ QString CompleteRunStatus(int warnings) {
 
 QStringList WarningSummaryLines(const QStringList& warnings) {
     if (warnings.isEmpty()) return {};
-    QStringList lines = {QString(),
-                         warnings.size() == 1
+    // The engine's last shown line is an empty one: the list follows it directly.
+    QStringList lines = {warnings.size() == 1
                              ? QStringLiteral("The run's warning:")
                              : QStringLiteral("The run's %1 warnings:").arg(warnings.size())};
     lines += warnings;

@@ -41,7 +41,7 @@ class EngineOutputLinesTest : public QObject {
         QCOMPARE(CompleteRunStatus(3), QStringLiteral("Run complete, with 3 warnings"));
         QCOMPARE(WarningSummaryLines({}), QStringList());
         QCOMPARE(WarningSummaryLines({"WARNING! a", "WARNING! b"}),
-                 (QStringList{QString(), "The run's 2 warnings:", "WARNING! a", "WARNING! b"}));
+                 (QStringList{"The run's 2 warnings:", "WARNING! a", "WARNING! b"}));
     }
 };
 
