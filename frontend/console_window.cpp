@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QStringDecoder>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "frontend/engine_start.h"
 #include "frontend/file_dialogs.h"
 #include "frontend/notice_listener.h"
+#include "frontend/result_files.h"
 #include "frontend/run_close_question.h"
 #include "frontend/window_placement.h"
 
@@ -242,6 +243,8 @@ void TConsoleWindow::EngineFinished(int exitCode, QProcess::ExitStatus status) {
         for (const QString& summary : WarningSummaryLines(warnings_)) {
             Output->appendPlainText(summary);
         }
+        const QString overviewNote = OverviewFilesNote(overviewFolder_);
+        if (!overviewNote.isEmpty()) Output->appendPlainText(overviewNote);
         ShowEnd(CompleteRunStatus(static_cast<int>(warnings_.size())), false);
     } else {
         ShowEnd(QStringLiteral("Run ended with an error (exit code %1):\n").arg(exitCode) +

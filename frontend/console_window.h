@@ -76,6 +76,8 @@ class TConsoleWindow : public QWidget {
     /// The main window that started the run.
     QWidget* Owner() const { return owner_; }
     void SetOwner(QWidget* owner) { owner_ = owner; }
+    /// The run's output folder, whose overview tables a complete run names at its end.
+    void SetOverviewFolder(const QString& folder) { overviewFolder_ = folder; }
 
     /// The settings file of the run.
     const QString& SettingsFile() const { return settingsFile_; }
@@ -121,7 +123,9 @@ class TConsoleWindow : public QWidget {
     TRunProgress progress_;
     QByteArray pending_;
     QStringList lines_;
-    QStringList warnings_;  // the engine's warnings, listed again at the end of a complete run
+    QStringList warnings_;
+    QString overviewFolder_;  // where the run writes its overview tables  // the engine's warnings,
+                              // listed again at the end of a complete run
     bool stopped_ = false;
     bool detached_ = false;
     bool finished_ = false;

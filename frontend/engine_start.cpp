@@ -95,6 +95,7 @@ TConsoleWindow* StartAnalysisRun(QWidget& owner, const EditedSettings& settings,
     auto* console = new TConsoleWindow(settings.settingsFile,
                                        static_cast<int>(settings.inputFiles.size()), converted);
     console->SetOwner(&owner);
+    console->SetOverviewFolder(settings.outputDirectory);
     QObject::connect(&owner, &QObject::destroyed, console, [console] { delete console; });
     // Queued: a modal viewer must not run inside the socket's own handler.
     QObject::connect(console, &TConsoleWindow::NoticeReceived, &owner, onNotice,

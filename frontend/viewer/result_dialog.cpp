@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -108,7 +109,13 @@ TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
     CloseButton = new QPushButton(QStringLiteral("&Close"));
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setDefault(true);
-    stripLayout->addStretch(1);
+    // The note on the overview tables: a line beside the button, no box to click away.
+    OverviewNote = new QLabel;
+    OverviewNote->setObjectName(QStringLiteral("OverviewNote"));
+    OverviewNote->setAccessibleName(QStringLiteral("Overview files note"));
+    OverviewNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    OverviewNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stripLayout->addWidget(OverviewNote, 1);
     stripLayout->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +179,8 @@ void TResultDlg::BuildResultPages() {
     if (Pages->count() > 0) FillEntryPage(Pages->currentWidget()->property(kEntryProperty).toInt());
     // Only what the output folder holds: a stopped run may have written no overview tables.
     const QString overviewNote = OverviewFilesNote(settings_.outputDirectory);
-    if (!overviewNote.isEmpty()) ShowMessage(this, MessageKind::Plain, overviewNote);
+    OverviewNote->setText(QString(overviewNote).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    OverviewNote->setToolTip(overviewNote);
 }
 
 void TResultDlg::FillEntryPage(int entry) {

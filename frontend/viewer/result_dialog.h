@@ -12,6 +12,7 @@
 #include "frontend/viewer/result_table.h"
 
 class QTabWidget;
+class QLabel;
 class QPushButton;
 
 namespace kivo::gui {
@@ -61,6 +62,7 @@ class TResultDlg : public QDialog {
 
     QTabWidget* Pages = nullptr;
     QPushButton* CloseButton = nullptr;
+    QLabel* OverviewNote = nullptr;  // which overview tables the output folder holds
 
     /// Hides the viewer and lets go of its tables and series.
     void done(int result) override;

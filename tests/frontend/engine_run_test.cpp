@@ -396,7 +396,7 @@ class EngineRunTest : public QObject {
         QCOMPARE(console->OutputLines().last(), QStringLiteral("Hit any key to close."));
         // The engine never waits for a key here: the window leaves its requests out.
         QVERIFY(!console->Output->toPlainText().contains(QStringLiteral("any key")));
-        QVERIFY(console->Output->toPlainText().endsWith(QStringLiteral("Analysis complete.\n")));
+        QVERIFY(console->Output->toPlainText().contains(QStringLiteral("Analysis complete.\n")));
         QCOMPARE(console->ProgressBar->value(), 4);
         QCOMPARE(console->ProgressBar->maximum(), 4);
         QVERIFY(console->findChild<QPushButton*>(QStringLiteral("KeyButton")) == nullptr);
@@ -419,7 +419,11 @@ class EngineRunTest : public QObject {
             QVERIFY2(GridHoldsTable(*window.ResultDlg->TableGrids()[i], path), qPrintable(path));
         }
         QVERIFY(TableRows(bases[0] + suffixes[0]).size() > 1);  // the example has events
-        QVERIFY(messages.Texts().last().startsWith(QStringLiteral("Overview files")));
+        // The overview note is a line of the console and of the viewer, not a box.
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(console->Output->toPlainText().contains(QStringLiteral("Overview files (\"")));
+        QVERIFY(window.ResultDlg->OverviewNote->text().startsWith(
+            QStringLiteral("Overview files (\"")));
         window.ResultDlg->close();
     }
 
@@ -499,7 +503,8 @@ class EngineRunTest : public QObject {
         // first entry's line stands alone. The replay of the analysis lines that follows only
         // renames finished files, so there is no later moment worth stopping in.
         QTest::newRow("while the second entry is converted and analysed")
-            << "Preprocessing file:" << "Preprocessing complete.";
+            << "Preprocessing file:"
+            << "Preprocessing complete.";
     }
     void stopRun() {
         QFETCH(QString, phaseStart);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -184,8 +185,9 @@ class NoticeListenerTest : public QObject {
         kivo::SendCompletionNotice(settingsFile.toStdString());
         QTRY_VERIFY(opened.ResultDlg->isVisible());
         QVERIFY(opened.ViewResults->isEnabled());
-        const qsizetype shown = messages.shown.size();  // missing tables, overview
-        QVERIFY(messages.Texts().last().startsWith(QStringLiteral("Overview files (\"")));
+        const qsizetype shown = messages.shown.size();  // missing tables
+        QVERIFY(opened.ResultDlg->OverviewNote->text().startsWith(
+            QStringLiteral("Overview files (\"")));
         kivo::SendCompletionNotice(settingsFile.toStdString());
         QTest::qWait(100);
         QCOMPARE(messages.shown.size(), shown);  // not built again while open

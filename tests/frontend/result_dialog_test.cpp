@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -57,6 +58,11 @@ QStringList TabCaptions(const QTabWidget& tabs) {
 }
 
 }  // namespace
+
+/// The viewer's line about the overview tables.
+QString OverviewNoteOf(const TResultDlg& viewer) {
+    return viewer.OverviewNote->text();
+}
 
 class ResultDialogTest : public QObject {
     Q_OBJECT
@@ -128,8 +134,12 @@ class ResultDialogTest : public QObject {
         QCOMPARE(dialog.Pages->tabToolTip(2), QStringLiteral("/in/gone.out"));
         // Only the page shown is filled; the others are filled when first shown.
         QCOMPARE(dialog.TableGrids().size(), 0);
-        QCOMPARE(messages.shown.size(), 1);
-        QVERIFY(messages.Texts().first().startsWith(QStringLiteral("Overview files")));
+        // The overview note is a line of the viewer, not a box.
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(
+            dialog.OverviewNote->toolTip(),
+            QStringLiteral("Overview files (\"Overview_*.txt\"), which contain the results\nof "
+                           "all runs in one table, were created in the output folder."));
         dialog.Pages->setCurrentIndex(1);
         QCOMPARE(dialog.TableGrids().size(), 3);
         QVERIFY(dialog.Pages->widget(2)->findChild<QTabWidget*>() == nullptr);
@@ -148,19 +158,13 @@ class ResultDialogTest : public QObject {
         QCOMPARE(dialog.HistogramTabs()[0]->eventsGrid, dialog.TableGrids()[0]);
 
         const QString gone = out + QStringLiteral("/gone_seg2");
-        QCOMPARE(messages.Texts().mid(1, 3),
+        QCOMPARE(messages.Texts(),
                  (QStringList{
                      QStringLiteral("File \"") + gone + QStringLiteral("_events.txt\" not found!"),
                      QStringLiteral("File \"") + gone +
                          QStringLiteral("_event summary.txt\" not found!"),
                      QStringLiteral("File \"") + gone +
                          QStringLiteral("_moving window summary.txt\" not found!")}));
-        QCOMPARE(messages.shown.size(), 4);
-        QCOMPARE(messages.shown.first().kind, MessageKind::Plain);
-        QCOMPARE(
-            messages.shown.first().text,
-            QStringLiteral("Overview files (\"Overview_*.txt\"), which contain the results\nof "
-                           "all runs in one table, were created in the output folder."));
 
         // Lines of different field counts: as many columns as the longest line.
         const TAGrid& events = *dialog.TableGrids()[0];
@@ -194,7 +198,7 @@ class ResultDialogTest : public QObject {
         dialog.SetSettings(settings);
         dialog.BuildResultPages();
         QCOMPARE(dialog.Pages->count(), 0);
-        QCOMPARE(messages.shown.size(), 1);  // the overview message still
+        QVERIFY(OverviewNoteOf(dialog).startsWith(QStringLiteral("Overview files")));  // still
 
         // A folder without overview tables (a stopped run) gets no claim that they exist.
         QFile::remove(dir.filePath(QStringLiteral("Overview_Events.txt")));
@@ -203,6 +207,7 @@ class ResultDialogTest : public QObject {
         messages.shown.clear();
         dialog.BuildResultPages();
         QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(OverviewNoteOf(dialog), QString());
     }
 
     // The viewer is a window of its own: nothing modal blocks the main window; a second
@@ -259,9 +264,10 @@ class ResultDialogTest : public QObject {
         QVERIFY(viewer->isWindow());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Results - first.kvo"));
-        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(OverviewNoteOf(*viewer).startsWith(QStringLiteral("Overview files")));
+        viewer->OverviewNote->setText(QStringLiteral("shown before"));
         QCOMPARE(ShowRunResults(owner, first), viewer);
-        QCOMPARE(messages.shown.size(), 1);  // not built again
+        QCOMPARE(OverviewNoteOf(*viewer), QStringLiteral("shown before"));  // not built again
 
         TResultDlg* other = ShowRunResults(owner, second);
         QVERIFY(other != viewer);
