@@ -14,11 +14,14 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <vector>
 
+#include "common/result_tables.h"
 #include "frontend/viewer/overview_grid.h"
 #include "frontend/viewer/overview_page.h"
 #include "frontend/viewer/window_profile_chart.h"
@@ -29,18 +32,41 @@ constexpr int kFiles = 100;
 constexpr int kYears = 20;
 constexpr int kRuns = 5;
 const double kThresholds[] = {0.001, 0.01, 0.02};
-const int kWindows[] = {1, 2, 4, 7, 14, 21, 28, 42, 50, 100, 56};
-const char* const kLabels[] = {"Max",  "Min",  "10th", "25th",
-                               "50th", "75th", "90th", "95th (user defined)"};
+const std::array<int, kivo::kWindowCount> kWindows = kivo::WindowSizes(56);
 const char* const kScenarios[] = {"D1 Ditch", "D2 Ditch", "D3 Ditch",  "D4 Pond",   "D4 Stream",
                                   "D5 Pond",  "D6 Ditch", "R1 Stream", "R3 Stream", "R4 Stream"};
+
+/// The row labels of a summary: Max, Min and the percentiles with the user's 95th last.
+QStringList Labels() {
+    QStringList labels = {QString::fromLatin1(kivo::kMaxRowLabel),
+                          QString::fromLatin1(kivo::kMinRowLabel)};
+    const std::vector<int> levels = kivo::PercentileLevels(95);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        labels << QString::fromStdString(kivo::PercentileLabel(levels[i], i + 1 == levels.size()));
+    }
+    return labels;
+}
 
 QString Scientific(double value) {
     return QString::asprintf("%.3e", value);
 }
 
 QString ThresholdCell(int index) {
-    return Scientific(kThresholds[index]) + (index == 0 ? QStringLiteral(" (zero level)") : "");
+    return QString::fromStdString(kivo::ThresholdCell(kThresholds[index], index == 0));
+}
+
+/// The title line of an overview table of series tables with `titles`, in µg/L.
+QString OverviewTitles(std::span<const kivo::ColumnTitle> titles) {
+    const kivo::UnitBrackets units{" [\xb5g/L]", " [h*\xb5g/L]"};
+    return QString::fromLatin1(kivo::TitleLine(kivo::kOverviewPrefixTitles, units) + '\t' +
+                               kivo::TitleLine(titles, units));
+}
+
+bool WriteTable(const QDir& dir, kivo::ResultTable table, const QStringList& lines) {
+    QFile file(dir.filePath(QString::fromLatin1(kivo::OverviewTableName(table))));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    for (const QString& line : lines) file.write(line.toLatin1() + "\r\n");
+    return true;
 }
 
 QString Prefix(int file) {
@@ -50,33 +76,13 @@ QString Prefix(int file) {
         .arg(file, 3, 10, QLatin1Char('0'));
 }
 
-bool WriteLines(const QDir& dir, const QString& name, const QStringList& lines) {
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    for (const QString& line : lines) file.write(line.toLatin1() + "\r\n");
-    return true;
-}
-
 /// Writes the three overview files of the project; returns the input file names.
 QStringList WriteProject(const QDir& dir) {
-    const QString unit = QStringLiteral("\u00b5g/L");
-    QStringList events = {
-        QStringLiteral(
-            "Scenario\tRun ID\tPath\tThreshold conc. [%1]\tEvent no.\tStart date & time\tt "
-            "[days]\tMax.conc. [%1]\tDuration [days]\tInterval [days]\tNo. extrema\tAUC "
-            "[h*%1]\tTWAC-event [%1]\tTWAC-background [%1]")
-            .arg(unit)};
-    QStringList summary = {
-        QStringLiteral(
-            "Scenario\tRun ID\tPath\tThreshold conc. [%1]\tNo. events\tPercentile\tMax. conc. "
-            "[%1]\tDuration [days]\tInterval [days]\tNo. extrema\tAUC [h*%1]\tTWAC [%1]\tAUC-"
-            "background [h*%1]\tTWAC-background [%1]")
-            .arg(unit)};
-    QStringList windows = {
-        QStringLiteral(
-            "Scenario\tRun ID\tPath\tWindow size [days]\tPercentile\tAUC [h*%1]\tTWAC [%1]")
-            .arg(unit)};
+    QStringList events = {OverviewTitles(kivo::kEventsTitles)};
+    QStringList summary = {OverviewTitles(kivo::kSummaryTitles)};
+    QStringList windows = {OverviewTitles(kivo::kWindowTitles)};
     QStringList inputs;
+    const QStringList labels = Labels();
     const double days = kYears * 365.25;
     for (int file = 0; file < kFiles; ++file) {
         inputs << QStringLiteral("/project/run%1/FOCUS_%2.out")
@@ -107,7 +113,7 @@ QStringList WriteProject(const QDir& dir) {
                 summary << prefix + ThresholdCell(t) +
                                QStringLiteral("\t%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10")
                                    .arg(count)
-                                   .arg(QString::fromLatin1(kLabels[l]))
+                                   .arg(labels[l])
                                    .arg(Scientific(kThresholds[t] * scale * (8 - l)))
                                    .arg(10.5 - l, 0, 'f', 3)
                                    .arg(40.0 - l, 0, 'f', 3)
@@ -118,20 +124,20 @@ QStringList WriteProject(const QDir& dir) {
                                    .arg(Scientific(0.001));
             }
         }
-        for (int w = 0; w < 11; ++w) {
-            const QString size =
-                w == 10 ? QStringLiteral("56 (user defined)") : QString::number(kWindows[w]);
+        for (int w = 0; w < kivo::kWindowCount; ++w) {
+            const QString size = QString::fromStdString(
+                kivo::WindowSizeCell(kWindows[w], w == kivo::kWindowCount - 1));
             for (int l = 0; l < 8; ++l) {
                 const double twac = 0.05 * scale * (8 - l) / std::sqrt(kWindows[w]);
-                windows << prefix + size + QLatin1Char('\t') + QString::fromLatin1(kLabels[l]) +
-                               QLatin1Char('\t') + Scientific(twac * kWindows[w] * 24) +
-                               QLatin1Char('\t') + Scientific(twac);
+                windows << prefix + size + QLatin1Char('\t') + labels[l] + QLatin1Char('\t') +
+                               Scientific(twac * kWindows[w] * 24) + QLatin1Char('\t') +
+                               Scientific(twac);
             }
         }
     }
-    if (!WriteLines(dir, QStringLiteral("Overview_Events.txt"), events) ||
-        !WriteLines(dir, QStringLiteral("Overview_EventSummary.txt"), summary) ||
-        !WriteLines(dir, QStringLiteral("Overview_MovingWindowSummary.txt"), windows)) {
+    if (!WriteTable(dir, kivo::ResultTable::Events, events) ||
+        !WriteTable(dir, kivo::ResultTable::EventSummary, summary) ||
+        !WriteTable(dir, kivo::ResultTable::MovingWindowSummary, windows)) {
         return {};
     }
     std::printf("%d files of %d years: %lld event rows, %lld summary rows, %lld window rows\n",

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/result_tables.h"
 #include "frontend/edited_settings.h"
 #include "frontend/message_boxes.h"
 #include "frontend/viewer/graph_chart.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     kivo::gui::EditedSettings settings;
-    settings.dataSource = 1;
+    settings.dataSource = kivo::conc_data;
     settings.outputDirectory = dir.path();
     settings.thresholdLevels = {1e-4, 1e-3};
     settings.unitName = QStringLiteral("mg/L");
@@ -121,9 +122,9 @@ int main(int argc, char** argv) {
         const QString input = dir.filePath(QStringLiteral("input%1.con").arg(i + 1));
         QFile::link(series, input);
         settings.inputFiles.push_back({input, -1});
-        for (const char* table :
-             {"_events.txt", "_event summary.txt", "_moving window summary.txt"}) {
-            QFile file(dir.filePath(QStringLiteral("input%1").arg(i + 1) + QLatin1String(table)));
+        for (kivo::ResultTable table : kivo::kResultTables) {
+            const std::string base = QStringLiteral("input%1").arg(i + 1).toStdString();
+            QFile file(dir.filePath(QString::fromStdString(kivo::SeriesTableName(base, table))));
             if (!file.open(QIODevice::WriteOnly)) return 1;
             file.write("Threshold\tEvent no.\r\n1.000e-03\t1\r\n");
         }

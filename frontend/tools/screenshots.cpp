@@ -114,8 +114,9 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
     const QString base = ResultFileBase(settings, 0);
     QTabWidget tabs;
     tabs.resize(1100, 620);
+    const QString eventsPath = ResultTablePaths(settings, 0).front();
     auto* events = new TAGrid;
-    LoadGridFromFile(*events, ResultTablePaths(settings, 0).front(), QLatin1Char('\t'));
+    LoadGridFromFile(*events, eventsPath, QLatin1Char('\t'));
     tabs.addTab(events, QStringLiteral("         Events          "));
     auto* graph = new QWidget;
     tabs.addTab(graph, QStringLiteral("      Graphical output      "));
@@ -125,7 +126,11 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
     auto* distributions = new QWidget;
     tabs.addTab(distributions, QStringLiteral(" Parameter distributions "));
     THistogramTabs histograms;
-    BuildDistributionsPage(distributions, events, settings, histograms);
+    BuildDistributionsPage(
+        distributions,
+        std::make_shared<const kivo::EventsTable>(
+            kivo::ReadEventsTable(QFile::encodeName(eventsPath).toStdString()).table),
+        settings, histograms);
     tabs.setCurrentWidget(graph);
     const bool graphSaved = SaveWidget(tabs, directory, QStringLiteral("graph_page.png"));
     tabs.setCurrentWidget(distributions);

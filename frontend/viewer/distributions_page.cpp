@@ -184,10 +184,11 @@ QSharedPointer<QCPAxisTicker> ParameterTicker(int parameter) {
 
 }  // namespace
 
-void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& settings,
-                            THistogramTabs& tabs, const ChartExportInfo& exportInfo) {
+void BuildDistributionsPage(QWidget* page, std::shared_ptr<const kivo::EventsTable> events,
+                            const EditedSettings& settings, THistogramTabs& tabs,
+                            const ChartExportInfo& exportInfo) {
     auto tab = std::make_unique<TMyHistogramTab>();
-    tab->eventsGrid = eventsGrid;
+    tab->events = events != nullptr ? std::move(events) : std::make_shared<kivo::EventsTable>();
     tab->unitName = settings.unitName;
     tab->unitFactor = settings.unitFactor;
 
@@ -253,11 +254,7 @@ void UpdateHistogram(THistogramTabs& tabs, QComboBox* trigger) {
     bool ok = false;
     const double threshold = tab.thresholdSelector->currentData().toDouble(&ok);
     if (ok) {
-        const TAGrid& events = *tab.eventsGrid;
-        const EventValues collected = SelectEventValues(
-            events.rowCount(),
-            [&events](int row, int column) { return events.cellText(row, column); }, threshold,
-            parameter);
+        const EventValues collected = SelectEventValues(tab.events->rows, threshold, parameter);
         if (collected.values.empty()) {
             ShowNoData(tab, heading);
         } else {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/result_reader.h"
 #include "frontend/viewer/chart_export.h"
 
 class QComboBox;
@@ -23,7 +24,7 @@ struct TMyHistogramTab {
     QComboBox* parameterSelector = nullptr;
     QCustomPlot* chart = nullptr;
     TAGrid* valuesGrid = nullptr;
-    TAGrid* eventsGrid = nullptr;
+    std::shared_ptr<const kivo::EventsTable> events;  ///< the events the values come from
     QCPBars* series = nullptr;
     QCPTextElement* title = nullptr;  ///< the chart's title above the bars
     QCPTextElement* foot = nullptr;   ///< the chart's foot text below the axis
@@ -35,12 +36,13 @@ struct TMyHistogramTab {
 /// The distribution pages of one build of the result viewer, in page order.
 using THistogramTabs = std::vector<std::unique_ptr<TMyHistogramTab>>;
 
-/// Builds the " Parameter distributions " page into `page` from the events grid of the same
-/// entry, appends its record to `tabs` and shows the first distribution. Exported pictures
-/// are proposed as `exportInfo`'s base + "_distribution_<parameter>" and titled with its title
-/// and the threshold.
-void BuildDistributionsPage(QWidget* page, TAGrid* eventsGrid, const EditedSettings& settings,
-                            THistogramTabs& tabs, const ChartExportInfo& exportInfo = {});
+/// Builds the " Parameter distributions " page into `page` from the events of the same entry
+/// (as read from its events table), appends its record to `tabs` and shows the first
+/// distribution. Exported pictures are proposed as `exportInfo`'s base +
+/// "_distribution_<parameter>" and titled with its title and the threshold.
+void BuildDistributionsPage(QWidget* page, std::shared_ptr<const kivo::EventsTable> events,
+                            const EditedSettings& settings, THistogramTabs& tabs,
+                            const ChartExportInfo& exportInfo = {});
 
 /// Recomputes the value list and histogram of the page whose selector `trigger` is (found by
 /// the selector's "tag" property, the record's index in `tabs`).

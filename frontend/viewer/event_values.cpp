@@ -13,9 +13,12 @@ namespace kivo::gui {
 namespace {
 
 constexpr int kKeyLength = 9;
-// The parameters are the events table's columns from the duration on, in table order.
-constexpr int kFirstParameterColumn = EventsColumn::Duration;
-static_assert(EventsColumn::TwacBackground - kFirstParameterColumn == 5);
+
+/// The threshold of an event row as the distributions key it: the first nine characters of its
+/// text read as a number (a negative threshold, of ten characters, never matches).
+std::optional<double> ThresholdKeyOf(const kivo::EventRecord& event) {
+    return ParseTableNumber(TableText(event.threshold.key).left(kKeyLength));
+}
 
 }  // namespace
 
@@ -41,18 +44,36 @@ std::optional<double> ParseTableNumber(const QString& text) {
     return value;
 }
 
-EventValues SelectEventValues(int rowCount, const CellText& cell, double threshold, int parameter) {
+std::optional<double> ParameterValue(const kivo::EventRecord& event, int parameter) {
+    switch (parameter) {
+        case 0:
+            return event.duration;
+        case 1:
+            return event.interval;
+        case 2:
+            return event.extremaCount;
+        case 3:
+            return event.auc;
+        case 4:
+            return event.twacEvent;
+        case 5:
+            return event.twacBackground;
+        default:
+            return std::nullopt;
+    }
+}
+
+EventValues SelectEventValues(const std::vector<kivo::EventRecord>& events, double threshold,
+                              int parameter) {
     EventValues result;
-    for (int row = 1; row < rowCount; ++row) {
-        const std::optional<double> key =
-            ParseTableNumber(cell(row, EventsColumn::Threshold).left(kKeyLength));
+    for (const kivo::EventRecord& event : events) {
+        const std::optional<double> key = ThresholdKeyOf(event);
         if (!key) continue;
         if (*key != threshold) {
             if (!result.values.empty()) break;
             continue;
         }
-        const std::optional<double> value =
-            ParseTableNumber(cell(row, parameter + kFirstParameterColumn));
+        const std::optional<double> value = ParameterValue(event, parameter);
         if (!value) continue;
         if (result.values.empty() || *value < result.min) result.min = *value;
         if (result.values.empty() || *value > result.max) result.max = *value;

@@ -3,14 +3,15 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <vector>
+
+#include "common/result_reader.h"
 
 namespace kivo::gui {
 
 /// The event parameters offered for distributions, in the order of the events table's
-/// columns 5 to 10.
+/// columns from the duration on.
 const QStringList& ParameterNames();
 
 /// A number of an engine table ("." as decimal separator whatever the locale, blanks around
@@ -24,14 +25,17 @@ struct EventValues {
     double max = 0.0;
 };
 
-/// Text of the cell in a row and column of the events table.
-using CellText = std::function<QString(int row, int column)>;
+/// Parameter `parameter` (0 to 5) of an event: its duration, interval, number of extrema,
+/// AUC, TWAC or TWAC-background; nothing for an event without that value (the interval of
+/// the first event of a threshold) or an unknown parameter.
+std::optional<double> ParameterValue(const kivo::EventRecord& event, int parameter);
 
-/// Collects parameter `parameter` (0 to 5) of the events of `threshold` from an events table
-/// of `rowCount` rows (row 0 holds the headings). A row belongs to the threshold when the
-/// first nine characters of its first cell read as exactly that value; only the first run of
-/// such rows counts; rows whose key or value does not read are skipped.
-EventValues SelectEventValues(int rowCount, const CellText& cell, double threshold, int parameter);
+/// Collects parameter `parameter` of the events of `threshold` from the rows of an events
+/// table. A row belongs to the threshold when the first nine characters of its threshold text
+/// read as exactly that value; only the first run of such rows counts; rows without the value
+/// are skipped.
+EventValues SelectEventValues(const std::vector<kivo::EventRecord>& events, double threshold,
+                              int parameter);
 
 /// A threshold as the selectors list it: four significant digits, lower case, with the
 /// locale's decimal separator (1.000e-03, 1,000e-03).

@@ -10,22 +10,14 @@
 namespace kivo::gui {
 namespace {
 
-// Cells of an event summary row after the three prefix cells.
-constexpr int kThresholdCell = SummaryColumn::Threshold;
-constexpr int kCountCell = SummaryColumn::EventCount;
-constexpr int kLabelCell = SummaryColumn::Statistic;
-constexpr int kMaxConcentrationCell = SummaryColumn::MaxConcentration;
-constexpr int kDurationCell = SummaryColumn::Duration;
-constexpr int kAucCell = SummaryColumn::Auc;
-
-/// The unit bracket of a title (" [µg/L]" of "Max. conc. [µg/L]"), empty when it has none.
-QString BracketOf(const QString& title) {
-    const qsizetype at = title.indexOf(QStringLiteral(" ["));
-    return at < 0 ? QString() : title.mid(at);
-}
-
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+/// A column title of the event summary as the events per file repeat it, with the unit of the
+/// summary's titles.
+QString SummaryTitle(const OverviewTables& tables, int column) {
+    return TableText(TitleText(kSummaryTitles[column], tables.summaryRecords.units));
 }
 
 }  // namespace
@@ -34,12 +26,13 @@ std::vector<FileEventSummary> SummariseEventsPerFile(const OverviewTables& table
                                                      const std::vector<double>& thresholds) {
     QStringList keys;
     for (double threshold : thresholds) keys << ThresholdKey(threshold);
-    QHash<QPair<int, QString>, const QStringList*> maxRows;
-    for (std::size_t r = 0; r < tables.eventSummary.rows.size(); ++r) {
-        const QStringList& row = tables.eventSummary.rows[r];
+    QHash<QPair<int, QString>, const kivo::SummaryRecord*> maxRows;
+    const auto& rows = tables.summaryRecords.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const kivo::SummaryRecord& row = rows[r].record;
         const int run = r < tables.summaryRun.size() ? tables.summaryRun[r] : -1;
-        if (run < 0 || OverviewDataCell(row, kLabelCell) != TableText(kMaxRowLabel)) continue;
-        const QString key = ThresholdKey(OverviewDataCell(row, kThresholdCell));
+        if (run < 0 || row.statistic.kind != kivo::StatisticLabel::Kind::Max) continue;
+        const QString key = ThresholdKey(row.threshold);
         if (thresholds.empty() && !keys.contains(key)) keys << key;
         maxRows.insert({run, key}, &row);
     }
@@ -49,12 +42,11 @@ std::vector<FileEventSummary> SummariseEventsPerFile(const OverviewTables& table
             FileEventSummary summary;
             summary.run = run;
             summary.threshold = key;
-            if (const QStringList* row = maxRows.value({run, key}, nullptr)) {
-                summary.eventCount = OverviewDataCell(*row, kCountCell).toInt();
-                summary.longestDuration = OverviewDataCell(*row, kDurationCell).toDouble();
-                summary.highestMaxConcentration =
-                    OverviewDataCell(*row, kMaxConcentrationCell).toDouble();
-                summary.largestAuc = OverviewDataCell(*row, kAucCell).toDouble();
+            if (const kivo::SummaryRecord* row = maxRows.value({run, key}, nullptr)) {
+                summary.eventCount = row->eventCount;
+                summary.longestDuration = row->duration;
+                summary.highestMaxConcentration = row->maxConcentration;
+                summary.largestAuc = row->auc;
             }
             summaries.push_back(summary);
         }
@@ -64,19 +56,17 @@ std::vector<FileEventSummary> SummariseEventsPerFile(const OverviewTables& table
 
 TextTable EventsPerFileTable(const OverviewTables& tables,
                              const std::vector<FileEventSummary>& summaries) {
-    const QStringList& titles = tables.eventSummary.titles;
-    const auto title = [&titles](int cell) { return titles.value(kOverviewPrefixCells + cell); };
+    const kivo::UnitBrackets& units = tables.summaryRecords.units;
     TextTable table;
     table.found = tables.eventSummary.found;
-    const auto stem = [](const ColumnTitle& column) { return TableText(column.stem); };
-    table.titles = {stem(kOverviewPrefixTitles[OverviewColumn::Scenario]),
-                    stem(kOverviewPrefixTitles[OverviewColumn::RunId]),
+    table.titles = {TableText(kOverviewPrefixTitles[OverviewColumn::Scenario].stem),
+                    TableText(kOverviewPrefixTitles[OverviewColumn::RunId].stem),
                     QStringLiteral("File"),
-                    stem(kSummaryTitles[kThresholdCell]) + BracketOf(title(kThresholdCell)),
-                    stem(kSummaryTitles[kCountCell]),
+                    SummaryTitle(tables, SummaryColumn::Threshold),
+                    SummaryTitle(tables, SummaryColumn::EventCount),
                     QStringLiteral("Longest duration [days]"),
-                    QStringLiteral("Highest max. conc.") + BracketOf(title(kMaxConcentrationCell)),
-                    QStringLiteral("Largest AUC") + BracketOf(title(kAucCell))};
+                    QStringLiteral("Highest max. conc.") + TableText(units.concentration),
+                    QStringLiteral("Largest AUC") + TableText(units.auc)};
     const QString none = TableText(kNoValueCell);
     for (const FileEventSummary& summary : summaries) {
         const OverviewRun& run = tables.runs.at(static_cast<std::size_t>(summary.run));

@@ -24,9 +24,6 @@ namespace kivo::gui {
 namespace {
 
 const QString kAll = QStringLiteral("(all)");
-// Titles of the AUC and TWAC columns of the moving window overview, after the prefix cells.
-constexpr int kAucTitle = kOverviewPrefixCells + WindowColumn::Auc;
-constexpr int kTwacTitle = kOverviewPrefixCells + WindowColumn::Twac;
 
 std::shared_ptr<const TextTable> Shared(TextTable table) {
     return std::make_shared<const TextTable>(std::move(table));
@@ -295,8 +292,12 @@ void TOverviewPage::redrawProfile() {
     }
     const QString quantity = twac ? QStringLiteral("TWAC") : QStringLiteral("AUC");
     view.title = QStringLiteral("Window profile: %1 %2").arg(statistic, quantity);
+    const kivo::OverviewWindowTable& windows = data.tables.windowRecords;
     view.valueTitle =
-        data.tables.movingWindows.titles.value(twac ? kTwacTitle : kAucTitle, quantity);
+        windows.titles.empty()
+            ? quantity
+            : TableText(TitleText(kWindowTitles[twac ? WindowColumn::Twac : WindowColumn::Auc],
+                                  windows.units));
     if (twac) {
         view.thresholds = input_.thresholds;
         bool ok = false;

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <cstring>
+#include <set>
 
 #include "common/file_naming.h"
 #include "frontend/viewer/scientific_text.h"
@@ -12,9 +12,8 @@
 namespace kivo::gui {
 namespace {
 
-// The threshold is the first cell of the events table and of the event summary alike.
-static_assert(int{EventsColumn::Threshold} == int{SummaryColumn::Threshold});
-constexpr int kThresholdColumn = EventsColumn::Threshold;
+using kivo::OverviewRecord;
+using kivo::RowSource;
 
 /// A stretch of rows that belongs to one input file.
 struct RowBlock {
@@ -22,26 +21,20 @@ struct RowBlock {
     int end = 0;
 };
 
-QStringList PrefixOf(const QStringList& row) {
-    return row.mid(0, kOverviewPrefixCells);
-}
-
-bool SamePrefix(const QStringList& a, const QStringList& b) {
-    for (qsizetype cell = 0; cell < kOverviewPrefixCells; ++cell) {
-        if (a.value(cell) != b.value(cell)) return false;
-    }
-    return true;
+bool SameSource(const RowSource& a, const RowSource& b) {
+    return a.scenario == b.scenario && a.runId == b.runId && a.path == b.path;
 }
 
 /// Splits the rows into blocks at every row for which `startsOver` holds (given the row and
-/// the rows of the block so far) and wherever the prefix cells change.
-template <typename StartsOver>
-std::vector<RowBlock> SplitIntoBlocks(const std::vector<QStringList>& rows, StartsOver startsOver) {
+/// the rows of the block so far) and wherever the source cells change.
+template <typename Record, typename StartsOver>
+std::vector<RowBlock> SplitIntoBlocks(const std::vector<OverviewRecord<Record>>& rows,
+                                      StartsOver startsOver) {
     std::vector<RowBlock> blocks;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const QStringList& row = rows[static_cast<std::size_t>(r)];
         const bool fresh = blocks.empty() ||
-                           !SamePrefix(row, rows[static_cast<std::size_t>(r - 1)]) ||
+                           !SameSource(rows[static_cast<std::size_t>(r)].source,
+                                       rows[static_cast<std::size_t>(r - 1)].source) ||
                            startsOver(r, blocks.back());
         if (fresh) blocks.push_back({r, r});
         blocks.back().end = r + 1;
@@ -49,58 +42,62 @@ std::vector<RowBlock> SplitIntoBlocks(const std::vector<QStringList>& rows, Star
     return blocks;
 }
 
-std::vector<RowBlock> WindowBlocks(const std::vector<QStringList>& rows) {
+/// A series' moving window rows start with the Max row of the shortest fixed window.
+bool StartsWindowRows(const kivo::WindowRecord& window) {
+    return window.days == kFixedWindowDays.front() && !window.userWindow &&
+           window.statistic.kind == kivo::StatisticLabel::Kind::Max;
+}
+
+std::vector<RowBlock> WindowBlocks(const std::vector<OverviewRecord<kivo::WindowRecord>>& rows) {
     return SplitIntoBlocks(rows, [&rows](int r, const RowBlock&) {
-        const QStringList& row = rows[static_cast<std::size_t>(r)];
-        return OverviewDataCell(row, WindowColumn::WindowSize) ==
-                   TableText(WindowSizeCell(kFixedWindowDays.front(), false)) &&
-               OverviewDataCell(row, WindowColumn::Statistic) == TableText(kMaxRowLabel);
+        return StartsWindowRows(rows[static_cast<std::size_t>(r)].record);
     });
+}
+
+/// The threshold cell of a row: its value text and whether it is the zero level.
+std::pair<std::string, bool> ThresholdCellOf(const kivo::ThresholdValue& threshold) {
+    return {threshold.key, threshold.zeroLevel};
 }
 
 /// Blocks of a table whose rows run through the thresholds in list order; `repeats` says
 /// whether a row starts its threshold's rows over (a second "Max" row, an event number that
 /// does not grow).
-template <typename Repeats>
-std::vector<RowBlock> ThresholdBlocks(const std::vector<QStringList>& rows, Repeats repeats) {
-    QSet<QString> seen;  // thresholds of the current block
-    int seenFrom = -1;   // first row of the block `seen` belongs to
+template <typename Record, typename Repeats>
+std::vector<RowBlock> ThresholdBlocks(const std::vector<OverviewRecord<Record>>& rows,
+                                      Repeats repeats) {
+    std::set<std::pair<std::string, bool>> seen;  // thresholds of the current block
+    int seenFrom = -1;                            // first row of the block `seen` belongs to
     return SplitIntoBlocks(rows, [&](int r, const RowBlock& block) {
         if (seenFrom != block.first) {
-            seen = {
-                OverviewDataCell(rows[static_cast<std::size_t>(block.first)], kThresholdColumn)};
+            seen = {ThresholdCellOf(rows[static_cast<std::size_t>(block.first)].record.threshold)};
             seenFrom = block.first;
         }
-        const QStringList& row = rows[static_cast<std::size_t>(r)];
-        const QStringList& previous = rows[static_cast<std::size_t>(r - 1)];
-        const QString threshold = OverviewDataCell(row, kThresholdColumn);
-        if (threshold == OverviewDataCell(previous, kThresholdColumn)) {
-            return repeats(row, previous);
-        }
-        if (seen.contains(threshold)) return true;
-        seen.insert(threshold);
-        return false;
+        const Record& row = rows[static_cast<std::size_t>(r)].record;
+        const Record& previous = rows[static_cast<std::size_t>(r - 1)].record;
+        const auto threshold = ThresholdCellOf(row.threshold);
+        if (threshold == ThresholdCellOf(previous.threshold)) return repeats(row, previous);
+        return !seen.insert(threshold).second;
     });
 }
 
-bool MatchesRun(const OverviewRun& run, const QStringList& prefix, bool prefixKnown) {
-    if (run.path != prefix.value(OverviewColumn::Path)) return false;
-    return !prefixKnown || (run.scenario == prefix.value(OverviewColumn::Scenario) &&
-                            run.runId == prefix.value(OverviewColumn::RunId));
+bool MatchesRun(const OverviewRun& run, const RowSource& source, bool sourceKnown) {
+    if (run.path != TableText(source.path)) return false;
+    return !sourceKnown ||
+           (run.scenario == TableText(source.scenario) && run.runId == TableText(source.runId));
 }
 
 /// Gives each block to the next run (from the last one given) that `matches` it; rows of a
 /// block that no run matches stay at -1.
-template <typename Matches>
-std::vector<int> AssignBlocks(const std::vector<QStringList>& rows,
+template <typename Record, typename Matches>
+std::vector<int> AssignBlocks(const std::vector<OverviewRecord<Record>>& rows,
                               const std::vector<RowBlock>& blocks, std::size_t runCount,
                               Matches matches) {
     std::vector<int> runOfRow(rows.size(), -1);
     std::size_t next = 0;
     for (const RowBlock& block : blocks) {
-        const QStringList prefix = PrefixOf(rows[static_cast<std::size_t>(block.first)]);
+        const RowSource& source = rows[static_cast<std::size_t>(block.first)].source;
         for (std::size_t run = next; run < runCount; ++run) {
-            if (!matches(run, prefix)) continue;
+            if (!matches(run, source)) continue;
             for (int r = block.first; r < block.end; ++r) {
                 runOfRow[static_cast<std::size_t>(r)] = static_cast<int>(run);
             }
@@ -111,6 +108,18 @@ std::vector<int> AssignBlocks(const std::vector<QStringList>& rows,
     return runOfRow;
 }
 
+/// Reads one overview table: its text for the grid and its records; `records` stays empty
+/// when the file cannot be read.
+template <typename Records, typename Parse>
+TextTable ReadOverviewFile(const QString& path, Parse parse, Records& records) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    records = parse(text, QFile::encodeName(path).toStdString()).table;
+    return TextTableOf(bytes);
+}
+
 }  // namespace
 
 QString OverviewRun::Label() const {
@@ -118,11 +127,8 @@ QString OverviewRun::Label() const {
            fileName;
 }
 
-TextTable ReadTextTable(const QString& path) {
+TextTable TextTableOf(const QByteArray& bytes) {
     TextTable table;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return table;
-    const QByteArray bytes = file.readAll();
     table.found = true;
     table.rows.reserve(static_cast<std::size_t>(bytes.count('\n')));
     const char* const data = bytes.constData();
@@ -154,12 +160,22 @@ TextTable ReadTextTable(const QString& path) {
     return table;
 }
 
+TextTable ReadTextTable(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return TextTableOf(file.readAll());
+}
+
 QString OverviewTablePath(const QString& outputDirectory, ResultTable table) {
     return QDir(outputDirectory).filePath(TableText(OverviewTableName(table)));
 }
 
 QString ThresholdKey(const QString& cell) {
     return cell.left(9);
+}
+
+QString ThresholdKey(const kivo::ThresholdValue& threshold) {
+    return TableText(threshold.key);
 }
 
 QString ThresholdKey(double threshold) {
@@ -176,52 +192,54 @@ void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles) {
         tables.runs.push_back(run);
     }
     std::vector<bool> known(tables.runs.size(), false);
-    const std::vector<QStringList>& windowRows = tables.movingWindows.rows;
+    const auto& windowRows = tables.windowRecords.rows;
     const std::vector<RowBlock> windowBlocks = WindowBlocks(windowRows);
     tables.windowsRun = AssignBlocks(windowRows, windowBlocks, tables.runs.size(),
-                                     [&](std::size_t run, const QStringList& prefix) {
-                                         return MatchesRun(tables.runs[run], prefix, false);
+                                     [&](std::size_t run, const RowSource& source) {
+                                         return MatchesRun(tables.runs[run], source, false);
                                      });
     for (const RowBlock& block : windowBlocks) {
         const int run = tables.windowsRun[static_cast<std::size_t>(block.first)];
         if (run < 0) continue;
-        const QStringList& row = windowRows[static_cast<std::size_t>(block.first)];
-        tables.runs[static_cast<std::size_t>(run)].scenario = row.value(OverviewColumn::Scenario);
-        tables.runs[static_cast<std::size_t>(run)].runId = row.value(OverviewColumn::RunId);
+        const RowSource& source = windowRows[static_cast<std::size_t>(block.first)].source;
+        tables.runs[static_cast<std::size_t>(run)].scenario = TableText(source.scenario);
+        tables.runs[static_cast<std::size_t>(run)].runId = TableText(source.runId);
         known[static_cast<std::size_t>(run)] = true;
     }
-    const auto matchesKnown = [&](std::size_t run, const QStringList& prefix) {
-        return MatchesRun(tables.runs[run], prefix, known[run]);
+    const auto matchesKnown = [&](std::size_t run, const RowSource& source) {
+        return MatchesRun(tables.runs[run], source, known[run]);
     };
-    tables.summaryRun =
-        AssignBlocks(tables.eventSummary.rows,
-                     ThresholdBlocks(tables.eventSummary.rows,
-                                     [](const QStringList& row, const QStringList&) {
-                                         return OverviewDataCell(row, SummaryColumn::Statistic) ==
-                                                TableText(kMaxRowLabel);
-                                     }),
-                     tables.runs.size(), matchesKnown);
-    tables.eventsRun =
-        AssignBlocks(tables.events.rows,
-                     ThresholdBlocks(tables.events.rows,
-                                     [](const QStringList& row, const QStringList& previous) {
-                                         const int number = EventsColumn::EventNumber;
-                                         return OverviewDataCell(row, number).toLongLong() <=
-                                                OverviewDataCell(previous, number).toLongLong();
-                                     }),
-                     tables.runs.size(), matchesKnown);
+    const auto& summaryRows = tables.summaryRecords.rows;
+    tables.summaryRun = AssignBlocks(
+        summaryRows,
+        ThresholdBlocks(summaryRows,
+                        [](const kivo::SummaryRecord& row, const kivo::SummaryRecord&) {
+                            return row.statistic.kind == kivo::StatisticLabel::Kind::Max;
+                        }),
+        tables.runs.size(), matchesKnown);
+    const auto& eventRows = tables.eventRecords.rows;
+    tables.eventsRun = AssignBlocks(
+        eventRows,
+        ThresholdBlocks(eventRows,
+                        [](const kivo::EventRecord& row, const kivo::EventRecord& previous) {
+                            return row.eventNumber <= previous.eventNumber;
+                        }),
+        tables.runs.size(), matchesKnown);
 }
 
 OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles,
                                   bool withEvents) {
     OverviewTables tables;
     if (withEvents) {
-        tables.events = ReadTextTable(OverviewTablePath(outputDirectory, ResultTable::Events));
+        tables.events = ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::Events),
+                                         kivo::ParseOverviewEvents, tables.eventRecords);
     }
     tables.eventSummary =
-        ReadTextTable(OverviewTablePath(outputDirectory, ResultTable::EventSummary));
+        ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::EventSummary),
+                         kivo::ParseOverviewSummary, tables.summaryRecords);
     tables.movingWindows =
-        ReadTextTable(OverviewTablePath(outputDirectory, ResultTable::MovingWindowSummary));
+        ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::MovingWindowSummary),
+                         kivo::ParseOverviewWindows, tables.windowRecords);
     JoinOverviewRows(tables, inputFiles);
     return tables;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "common/result_reader.h"
 #include "common/result_tables.h"
 
 namespace kivo::gui {
@@ -15,17 +17,12 @@ struct TextTable {
     bool found = false;  ///< the file existed and could be read
 };
 
-/// Reads a tab-separated Windows-1252 table (as Latin-1): the first line gives the titles,
-/// every further non-empty line one row; CR LF and LF line ends are both accepted.
+/// Splits tab-separated Windows-1252 text (as Latin-1) into a table: the first line gives the
+/// titles, every further non-empty line one row; CR LF and LF line ends are both accepted.
+TextTable TextTableOf(const QByteArray& bytes);
+
+/// Reads a tab-separated Windows-1252 table from a file, as TextTableOf splits it.
 TextTable ReadTextTable(const QString& path);
-
-/// The three cells the overview tables put in front of every row: scenario, run ID, path.
-inline constexpr int kOverviewPrefixCells = OverviewColumn::Count;
-
-/// Cell `index` of an overview row counted after the three prefix cells; empty when missing.
-inline QString OverviewDataCell(const QStringList& row, int index) {
-    return row.value(kOverviewPrefixCells + index);
-}
 
 /// One input file of the run with the scenario and run ID its overview rows carry.
 struct OverviewRun {
@@ -37,15 +34,19 @@ struct OverviewRun {
     QString Label() const;
 };
 
-/// The three overview tables of a run, each row joined to the input file it came from.
+/// The three overview tables of a run: their text, which the grids show, and their records,
+/// which give the numbers, each record joined to the input file it came from.
 struct OverviewTables {
     TextTable events;
     TextTable eventSummary;
     TextTable movingWindows;
+    kivo::OverviewEventsTable eventRecords;
+    kivo::OverviewSummaryTable summaryRecords;
+    kivo::OverviewWindowTable windowRecords;
     std::vector<OverviewRun> runs;  ///< one per input file, in the settings' order
-    std::vector<int> eventsRun;     ///< per row of `events`: index into runs, -1 when unknown
-    std::vector<int> summaryRun;    ///< per row of `eventSummary`
-    std::vector<int> windowsRun;    ///< per row of `movingWindows`
+    std::vector<int> eventsRun;     ///< per event record: index into runs, -1 when unknown
+    std::vector<int> summaryRun;    ///< per summary record
+    std::vector<int> windowsRun;    ///< per window record
 };
 
 /// The path of an overview table in `outputDirectory`.
@@ -54,15 +55,18 @@ QString OverviewTablePath(const QString& outputDirectory, ResultTable table);
 /// The threshold cell's value text ("1.000e-01" of "1.000e-01 (zero level)").
 QString ThresholdKey(const QString& cell);
 
+/// The value text of a threshold read ("1.000e-01").
+QString ThresholdKey(const kivo::ThresholdValue& threshold);
+
 /// The key of a threshold concentration as the tables write it (1.000e-01 for 0.1).
 QString ThresholdKey(double threshold);
 
-/// Joins the rows of the three tables to `inputFiles` (full paths, in the run's order). The
-/// rows of one input file follow each other; a new file begins where the prefix cells change
-/// or where a table starts over (the 1-day window's "Max" row, a threshold seen before, an
-/// event number not above the last). The moving window table, which has rows for every file
-/// of at least a day, fixes each file's scenario and run ID; the rows of the event tables
-/// then go to the next file with the same prefix.
+/// Joins the records of the three tables to `inputFiles` (full paths, in the run's order).
+/// The rows of one input file follow each other; a new file begins where the prefix cells
+/// change or where a table starts over (the 1-day window's "Max" row, a threshold seen
+/// before, an event number not above the last). The moving window table, which has rows for
+/// every file of at least a day, fixes each file's scenario and run ID; the rows of the event
+/// tables then go to the next file with the same prefix.
 void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles);
 
 /// Reads the overview tables from `outputDirectory` and joins them to `inputFiles`; without

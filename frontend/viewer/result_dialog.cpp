@@ -1,6 +1,7 @@
 #include "frontend/viewer/result_dialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -208,7 +209,9 @@ void TResultDlg::FillEntryPage(int entry) {
     connect(inner, &QTabWidget::currentChanged, graph, [this, inner, graph, graphTab, entry]() {
         if (inner->currentIndex() == graphTab) ShowGraphPage(graph, entry);
     });
-    ConnectTablesToGraph(*inner, *events, *windows, graph);
+    const auto tables = std::make_shared<const kivo::SeriesResults>(
+        kivo::ReadSeriesResults(QFile::encodeName(base).toStdString()));
+    ConnectTablesToGraph(*inner, *events, *windows, graph, tables);
     if (!QFileInfo(SeriesFileOfEntry(settings_, entry, base)).isFile()) {
         // The page tells that the series file is missing; without it there are no distributions.
         ShowGraphPage(graph, entry);
@@ -216,8 +219,9 @@ void TResultDlg::FillEntryPage(int entry) {
     }
     auto* distributions = new QWidget;
     inner->addTab(distributions, QStringLiteral(" Parameter distributions "));
-    BuildDistributionsPage(distributions, events, settings_, histogramTabs_,
-                           ChartExportOf(settings_, entry, base, QString()));
+    BuildDistributionsPage(
+        distributions, std::shared_ptr<const kivo::EventsTable>(tables, &tables->events.table),
+        settings_, histogramTabs_, ChartExportOf(settings_, entry, base, QString()));
 }
 
 void TResultDlg::ShowGraphPage(QWidget* graph, int entry) {

@@ -9,12 +9,6 @@
 namespace kivo::gui {
 namespace {
 
-// Cells of a moving window row after the three prefix cells.
-constexpr int kWindowCell = WindowColumn::WindowSize;
-constexpr int kLabelCell = WindowColumn::Statistic;
-constexpr int kAucCell = WindowColumn::Auc;
-constexpr int kTwacCell = WindowColumn::Twac;
-
 // The fixed statistics the profile offers, in the order offered; the user percentile follows.
 QStringList FixedStatistics() {
     return {TableText(kMaxRowLabel), TableText(PercentileLabel(90, false)),
@@ -26,12 +20,11 @@ QStringList FixedStatistics() {
 std::vector<ProfileWindow> ProfileWindows(const OverviewTables& tables) {
     std::vector<ProfileWindow> windows;
     QStringList seen;
-    for (const QStringList& row : tables.movingWindows.rows) {
-        const QString cell = OverviewDataCell(row, kWindowCell);
-        if (cell.isEmpty() || seen.contains(cell)) continue;
+    for (const auto& row : tables.windowRecords.rows) {
+        const QString cell = TableText(row.record.sizeText);
+        if (seen.contains(cell)) continue;
         seen << cell;
-        const int days = cell.section(QLatin1Char(' '), 0, 0).toInt();
-        if (days > 0) windows.push_back({days, cell});
+        if (row.record.days > 0) windows.push_back({row.record.days, cell});
     }
     return windows;
 }
@@ -40,9 +33,10 @@ QStringList ProfileStatistics(const OverviewTables& tables) {
     QStringList statistics;
     QString user;
     const QStringList fixed = FixedStatistics();
-    for (const QStringList& row : tables.movingWindows.rows) {
-        const QString label = OverviewDataCell(row, kLabelCell);
-        if (label.endsWith(TableText(kUserDefinedMark))) user = label;
+    for (const auto& row : tables.windowRecords.rows) {
+        const kivo::StatisticLabel& statistic = row.record.statistic;
+        const QString label = TableText(statistic.text);
+        if (statistic.userDefined) user = label;
         if (!statistics.contains(label) && fixed.contains(label)) statistics << label;
         if (!user.isEmpty() && statistics.size() == fixed.size()) break;
     }
@@ -61,25 +55,24 @@ std::vector<ProfileLine> ProfileLines(const OverviewTables& tables,
     for (int w = 0; w < static_cast<int>(windows.size()); ++w) {
         windowIndex.insert(windows[static_cast<std::size_t>(w)].cell, w);
     }
-    const int valueCell = quantity == ProfileQuantity::Twac ? kTwacCell : kAucCell;
+    const auto& rows = tables.windowRecords.rows;
     std::vector<int> lineOfRun(tables.runs.size(), -1);
     std::vector<ProfileLine> lines;
-    for (std::size_t r = 0; r < tables.movingWindows.rows.size(); ++r) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         const int run = r < tables.windowsRun.size() ? tables.windowsRun[r] : -1;
         if (run < 0) continue;
-        const QStringList& row = tables.movingWindows.rows[r];
+        const kivo::WindowRecord& row = rows[r].record;
         int& line = lineOfRun[static_cast<std::size_t>(run)];
         if (line < 0) {
             line = static_cast<int>(lines.size());
             lines.push_back({run, std::vector<double>(windows.size(),
                                                       std::numeric_limits<double>::quiet_NaN())});
         }
-        if (OverviewDataCell(row, kLabelCell) != statistic) continue;
-        const int w = windowIndex.value(OverviewDataCell(row, kWindowCell), -1);
-        bool ok = false;
-        const double value = OverviewDataCell(row, valueCell).toDouble(&ok);
-        if (w >= 0 && ok)
-            lines[static_cast<std::size_t>(line)].values[static_cast<std::size_t>(w)] = value;
+        if (TableText(row.statistic.text) != statistic) continue;
+        const int w = windowIndex.value(TableText(row.sizeText), -1);
+        if (w < 0) continue;
+        lines[static_cast<std::size_t>(line)].values[static_cast<std::size_t>(w)] =
+            quantity == ProfileQuantity::Twac ? row.twac : row.auc;
     }
     return lines;
 }

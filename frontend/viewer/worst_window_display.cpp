@@ -75,6 +75,17 @@ void WhenSeriesShown(QWidget* graphPage, std::function<void(TGraphChart&)> actio
     poll->start(kPollMs);
 }
 
+/// The record a grid row shows: grid row r holds line r + 1 of the file; null for the title
+/// row and for a line that gave no record.
+template <typename Record>
+const Record* RecordShownIn(const std::vector<Record>& records, int row) {
+    const long line = static_cast<long>(row) + 1;
+    const auto found =
+        std::lower_bound(records.begin(), records.end(), line,
+                         [](const Record& record, long wanted) { return record.line < wanted; });
+    return found != records.end() && found->line == line ? &*found : nullptr;
+}
+
 }  // namespace
 
 QString WorstWindowLabel(const WorstWindow& worst, int days, bool calendarDates,
@@ -185,35 +196,30 @@ void ZoomChartTo(TGraphChart& chart, AxisSpan span) {
 }
 
 void ConnectTablesToGraph(QTabWidget& pages, TAGrid& events, TAGrid& movingWindows,
-                          QWidget* graphPage) {
+                          QWidget* graphPage, std::shared_ptr<const kivo::SeriesResults> tables) {
     QTabWidget* tabs = &pages;
-    TAGrid* eventGrid = &events;
-    QObject::connect(&events, &QTableWidget::cellDoubleClicked, graphPage,
-                     [tabs, eventGrid, graphPage](int row, int) {
-                         bool startOk = false, durationOk = false;
-                         const double start =
-                             eventGrid->cellText(row, EventsColumn::T).toDouble(&startOk);
-                         const double duration =
-                             eventGrid->cellText(row, EventsColumn::Duration).toDouble(&durationOk);
-                         if (!startOk || !durationOk) return;
-                         tabs->setCurrentWidget(graphPage);
-                         WhenSeriesShown(graphPage, [start, duration](TGraphChart& chart) {
-                             ZoomChartTo(chart, EventView(start, duration));
-                         });
-                     });
-    TAGrid* windowGrid = &movingWindows;
+    QObject::connect(
+        &events, &QTableWidget::cellDoubleClicked, graphPage,
+        [tabs, graphPage, tables](int row, int) {
+            const kivo::EventRecord* event = RecordShownIn(tables->events.table.rows, row);
+            if (event == nullptr) return;
+            tabs->setCurrentWidget(graphPage);
+            WhenSeriesShown(graphPage,
+                            [start = event->t, duration = event->duration](TGraphChart& chart) {
+                                ZoomChartTo(chart, EventView(start, duration));
+                            });
+        });
     QObject::connect(
         &movingWindows, &QTableWidget::cellDoubleClicked, graphPage,
-        [tabs, windowGrid, graphPage](int row, int) {
-            if (windowGrid->cellText(row, WindowColumn::Statistic) != TableText(kMaxRowLabel)) {
+        [tabs, graphPage, tables](int row, int) {
+            const kivo::WindowRecord* window = RecordShownIn(tables->windows.table.rows, row);
+            if (window == nullptr || window->statistic.kind != kivo::StatisticLabel::Kind::Max ||
+                window->days <= 0) {
                 return;
             }
-            const QString window = windowGrid->cellText(row, WindowColumn::WindowSize);
-            const int days = window.section(QLatin1Char(' '), 0, 0).toInt();
-            const bool user = window.endsWith(TableText(kUserDefinedMark));
-            if (days <= 0) return;
             tabs->setCurrentWidget(graphPage);
-            WhenSeriesShown(graphPage, [graphPage, days, user](TGraphChart& chart) {
+            WhenSeriesShown(graphPage, [graphPage, days = window->days,
+                                        user = window->userWindow](TGraphChart& chart) {
                 if (!SelectWorstWindow(graphPage, days, user)) return;
                 const QVariant start = chart.property(kStartProperty);
                 if (!start.isValid()) return;

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <QString>
+#include <memory>
 
+#include "common/result_reader.h"
 #include "frontend/viewer/graph_navigation.h"
 #include "frontend/viewer/worst_window.h"
 
@@ -41,8 +43,9 @@ void ZoomChartTo(TGraphChart& chart, AxisSpan span);
 
 /// Double-clicking an event row opens the graph page zoomed to that event; double-clicking a
 /// "Max" row of the moving window table shows that window as the worst window. Both wait
-/// until the page has read its series.
+/// until the page has read its series. The numbers come from `tables`, the records of the
+/// files the grids show: grid row r shows line r + 1 of its file.
 void ConnectTablesToGraph(QTabWidget& pages, TAGrid& events, TAGrid& movingWindows,
-                          QWidget* graphPage);
+                          QWidget* graphPage, std::shared_ptr<const kivo::SeriesResults> tables);
 
 }  // namespace kivo::gui

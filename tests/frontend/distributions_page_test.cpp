@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "common/result_reader.h"
 #include "frontend/edited_settings.h"
 #include "frontend/grid.h"
 #include "frontend/viewer/chart_axes.h"
@@ -21,44 +22,45 @@ using namespace kivo::gui;
 
 namespace {
 
-/// An events table as the engine writes it: threshold, four further columns, then duration,
-/// interval, number of extrema, AUC, TWAC and TWAC-background.
-const char* const kEventsTable =
-    "Threshold\tNo.\tStart\tEnd\tMax\tDuration\tInterval\tExtrema\tAUC\tTWAC\tTWAC-background\n"
-    "1.000e-01 [ug/L]\t1\ta\tb\tc\t1.5\t-\t1\t2.0e-05\t1\t0.5\n"
-    "1.000e-01 [ug/L]\t2\ta\tb\tc\t2.25\t10.5\t2\t4.0e-05\t1\t0.5\n"
-    "1.000e-01 [ug/L]\t3\ta\tb\tc\t4.0\t20.0\t3\t1.0e-04\t1\t0.5\n"
-    "1.000e-01 [ug/L]\t4\ta\tb\tc\t7.5\t30.25\t3\t3.0e-04\t1\t0.5\n"
-    "1.000e+00 [ug/L]\t1\ta\tb\tc\t3.5\t-\t1\t1.0e-03\t2\t1.5\n"
-    "1.000e-01 [ug/L]\t5\ta\tb\tc\t99\t99\t9\t9.9\t9\t9\n";
-
-void FillGrid(TAGrid& grid, const QString& table) {
-    const QStringList lines = table.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    grid.setRowCount(static_cast<int>(lines.size()));
-    grid.setColumnCount(11);
-    for (int row = 0; row < lines.size(); ++row) {
-        const QStringList cells = lines[row].split(QLatin1Char('\t'));
-        for (int column = 0; column < cells.size(); ++column)
-            grid.setCellText(row, column, cells[column]);
-    }
+/// An events table as the engine writes it: threshold, event number, start, t, maximum, then
+/// duration, interval, number of extrema, AUC, TWAC and TWAC-background.
+QByteArray EventsTable(const QByteArray& rows) {
+    return "Threshold conc. [mg/L]\tEvent no.\tStart date & time\tt [days]\tMax.conc. "
+           "[mg/L]\tDuration [days]\tInterval [days]\tNo. extrema\tAUC [h*mg/L]\tTWAC-event "
+           "[mg/L]\tTWAC-background [mg/L]\r\n" +
+           rows;
 }
 
-/// One distributions page over a filled events grid.
+const QByteArray kEventRows =
+    "1.000e-01 (zero level)\t1\t1980-01-01\t1.000\t1.000e+00\t1.5\t-\t1\t2.0e-05\t1\t0.5\r\n"
+    "1.000e-01 (zero level)\t2\t1980-01-01\t1.000\t1.000e+00\t2.25\t10.5\t2\t4.0e-05\t1\t0.5\r\n"
+    "1.000e-01 (zero level)\t3\t1980-01-01\t1.000\t1.000e+00\t4.0\t20.0\t3\t1.0e-04\t1\t0.5\r\n"
+    "1.000e-01 (zero level)\t4\t1980-01-01\t1.000\t1.000e+00\t7.5\t30.25\t3\t3.0e-04\t1\t"
+    "0.5\r\n"
+    "1.000e+00\t1\t1980-01-01\t1.000\t1.000e+00\t3.5\t-\t1\t1.0e-03\t2\t1.5\r\n"
+    "1.000e-01\t5\t1980-01-01\t1.000\t1.000e+00\t99\t99\t9\t9.9\t9\t9\r\n";
+
+/// The events of a table as the result viewer reads them.
+std::shared_ptr<const kivo::EventsTable> Events(const QByteArray& rows = kEventRows) {
+    const kivo::ReadResult<kivo::EventsTable> read =
+        kivo::ParseEventsTable(EventsTable(rows).toStdString(), "events.txt");
+    if (!read.ok()) qFatal("%s", read.error->Text().c_str());
+    return std::make_shared<const kivo::EventsTable>(read.table);
+}
+
+/// One distributions page over the events of a table.
 struct DistributionsPage {
     QWidget page;
-    TAGrid events;
     THistogramTabs tabs;
 
     explicit DistributionsPage(std::vector<double> thresholds,
                                const QString& unitName = QStringLiteral("µg/L"),
-                               float factor = 1000.0f,
-                               const QString& table = QString::fromLatin1(kEventsTable)) {
-        FillGrid(events, table);
+                               float factor = 1000.0f, const QByteArray& rows = kEventRows) {
         EditedSettings settings;
         settings.thresholdLevels = std::move(thresholds);
         settings.unitName = unitName;
         settings.unitFactor = factor;
-        BuildDistributionsPage(&page, &events, settings, tabs);
+        BuildDistributionsPage(&page, Events(rows), settings, tabs);
     }
     TMyHistogramTab& tab() { return *tabs.back(); }
     QStringList values() {
@@ -272,8 +274,8 @@ class DistributionsPageTest : public QObject {
     }
 
     void negativeThresholdFindsNoData() {
-        const QString table = QStringLiteral("head\n-1.000e-01\t1\ta\tb\tc\t2.0\t-\t1\t1\t1\t1\n");
-        DistributionsPage page({-0.1}, QStringLiteral("mg/L"), 1.0f, table);
+        const QByteArray rows = "-1.000e-01\t1\ta\t1.000\t1\t2.0\t-\t1\t1\t1\t1\r\n";
+        DistributionsPage page({-0.1}, QStringLiteral("mg/L"), 1.0f, rows);
         QCOMPARE(page.values(), QStringList{QStringLiteral("No data found.")});
     }
 
@@ -282,10 +284,8 @@ class DistributionsPageTest : public QObject {
     void exportProposesANameAndTitlesThePicture() {
         kivo::gui::test::DialogRecorder dialogs;
         QTemporaryDir dir;
-        TAGrid events;
-        FillGrid(events, QString::fromLatin1(kEventsTable));
         EditedSettings settings;
-        settings.dataSource = 3;
+        settings.dataSource = kivo::toxswa_out_data_553;
         settings.inputFiles = {{QStringLiteral("/in/x.out"), 1}};
         settings.thresholdLevels = {0.1};
         settings.substanceSelection = QStringLiteral("Metsulfuron");
@@ -293,7 +293,7 @@ class DistributionsPageTest : public QObject {
         THistogramTabs tabs;
         QWidget page;
         const QString base = dir.filePath(QStringLiteral("x_seg1"));
-        BuildDistributionsPage(&page, &events, settings, tabs,
+        BuildDistributionsPage(&page, Events(), settings, tabs,
                                ChartExportOf(settings, 0, base, QString()));
         tabs[0]->parameterSelector->setCurrentIndex(3);
         const QString path = dir.filePath(QStringLiteral("auc.svg"));
@@ -308,12 +308,10 @@ class DistributionsPageTest : public QObject {
 
     void twoPagesKeepTheirOwnRecords() {
         DistributionsPage first({0.1});
-        TAGrid events;
-        FillGrid(events, QString::fromLatin1(kEventsTable));
         EditedSettings settings;
         settings.thresholdLevels = {1.0};
         QWidget second;
-        BuildDistributionsPage(&second, &events, settings, first.tabs);
+        BuildDistributionsPage(&second, Events(), settings, first.tabs);
         QCOMPARE(first.tabs.size(), std::size_t{2});
         QCOMPARE(first.tabs[1]->parameterSelector->property("tag").toInt(), 1);
         first.tabs[1]->parameterSelector->setCurrentIndex(2);

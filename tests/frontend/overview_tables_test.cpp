@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/viewer/file_event_summary.h"
@@ -55,9 +56,44 @@ class OverviewTablesTest : public QObject {
         QCOMPARE(tables.eventsRun, (std::vector<int>{0, 0, 0, 2, 2}));
     }
 
+    // The overview tables of an engine run (two concentration files, one of them with a run id,
+    // the other with a water body): every row joins its file, and the numbers are those of
+    // the tables.
+    void joinsTheTablesOfAnEngineRun() {
+        const OverviewTables tables =
+            ReadOverviewTables(QStringLiteral(KIVO_TEST_DATA_DIR "/analysis/expected"),
+                               {QStringLiteral("series/alpha.con"), QStringLiteral("beta.con")});
+        QCOMPARE(tables.runs[0].runId, QStringLiteral("R7"));
+        QCOMPARE(tables.runs[1].scenario, QStringLiteral("FOCUS D1 ditch"));
+        for (const std::vector<int>* runs :
+             {&tables.windowsRun, &tables.summaryRun, &tables.eventsRun}) {
+            QVERIFY(!runs->empty());
+            QVERIFY(std::find(runs->begin(), runs->end(), -1) == runs->end());
+        }
+        const std::vector<ProfileWindow> windows = ProfileWindows(tables);
+        QCOMPARE(windows.size(), std::size_t{5});
+        QCOMPARE(windows.back().cell, QStringLiteral("3 (user defined)"));
+        QCOMPARE(ProfileStatistics(tables),
+                 (QStringList{"Max", "90th", "50th", "80th (user defined)"}));
+        const std::vector<ProfileLine> max =
+            ProfileLines(tables, windows, QStringLiteral("Max"), ProfileQuantity::Auc);
+        QCOMPARE(max[0].values[0], 7.5);
+        QVERIFY(std::isnan(max[1].values[2]));  // beta has no 4-day window
+        const std::vector<FileEventSummary> summaries =
+            SummariseEventsPerFile(tables, {0.1, 1.0, 5.0});
+        QCOMPARE(summaries[0].eventCount, 2);
+        QCOMPARE(summaries[0].longestDuration, 5.0);
+        QCOMPARE(summaries[3].eventCount, 3);
+        QCOMPARE(summaries[4].eventCount, 0);
+    }
+
     void rowsOfAFileMissingFromTheRunStayUnjoined() {
         OverviewTables tables;
-        tables.movingWindows.rows = {{"X", "1", "/elsewhere/", "1", "Max", "1", "1"}};
+        kivo::OverviewRecord<kivo::WindowRecord> row;
+        row.source = {"X", "1", "/elsewhere/"};
+        row.record.days = 1;
+        row.record.statistic.kind = kivo::StatisticLabel::Kind::Max;
+        tables.windowRecords.rows = {row};
         JoinOverviewRows(tables, {QStringLiteral("/in/a.out")});
         QCOMPARE(tables.windowsRun, std::vector<int>{-1});
         QVERIFY(tables.runs[0].scenario.isEmpty());
@@ -113,7 +149,7 @@ class OverviewTablesTest : public QObject {
 
         // A window without a row for that statistic stays a gap.
         OverviewTables gap = tables;
-        gap.movingWindows.rows.erase(gap.movingWindows.rows.begin());
+        gap.windowRecords.rows.erase(gap.windowRecords.rows.begin());
         JoinOverviewRows(gap, kInputs);
         QVERIFY(std::isnan(
             ProfileLines(gap, windows, QStringLiteral("Max"), ProfileQuantity::Twac)[0].values[0]));

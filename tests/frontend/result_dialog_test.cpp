@@ -155,7 +155,9 @@ class ResultDialogTest : public QObject {
                                                    QStringLiteral(" Parameter distributions ")}));
         QCOMPARE(dialog.Pages->widget(2)->findChild<QTabWidget*>()->count(), 4);
         QCOMPARE(dialog.HistogramTabs().size(), size_t{2});
-        QCOMPARE(dialog.HistogramTabs()[0]->eventsGrid, dialog.TableGrids()[0]);
+        // The distributions take the events of the entry's table (this one is no engine table).
+        QVERIFY(dialog.HistogramTabs()[0]->events != nullptr);
+        QVERIFY(dialog.HistogramTabs()[0]->events->rows.empty());
 
         const QString gone = out + QStringLiteral("/gone_seg2");
         QCOMPARE(messages.Texts(),

@@ -58,8 +58,11 @@ struct Viewer {
         WriteBytes(series, HundredDays());
         WriteBytes(dir.filePath(QStringLiteral("series_events.txt")),
                    "Threshold conc. [\xb5g/L]\tEvent no.\tStart date & time\tt "
-                   "[days]\tMax.conc. [\xb5g/L]\tDuration [days]\r\n"
-                   "7.000e-01 (zero level)\t1\t1980-02-10\t41.000\t2.000e+00\t19.000\r\n");
+                   "[days]\tMax.conc. [\xb5g/L]\tDuration [days]\tInterval [days]\tNo. "
+                   "extrema\tAUC [h*\xb5g/L]\tTWAC-event [\xb5g/L]\tTWAC-background "
+                   "[\xb5g/L]\r\n"
+                   "7.000e-01 (zero level)\t1\t1980-02-10\t41.000\t2.000e+00\t19.000\t-\t1\t"
+                   "2.100e+01\t1.105e+00\t1.000e+00\r\n");
         WriteBytes(dir.filePath(QStringLiteral("series_moving window summary.txt")),
                    "Window size [days]\tPercentile\tAUC [h*\xb5g/L]\tTWAC [\xb5g/L]\r\n"
                    "7\tMax\t8.000e+00\t1.143e+00\r\n"
