@@ -361,6 +361,9 @@ QWidget* TMainForm::BuildRightArea() {
     InputFileGrid->setRowCount(kInputFileRows);
     InputFileGrid->setFixedRowCount(1);
     InputFileGrid->setEditingAllowed(true);
+    // A long path keeps its end, the file name, in view.
+    InputFileGrid->setWordWrap(false);
+    InputFileGrid->setTextElideMode(Qt::ElideMiddle);
     InputFileGrid->setColumnWidth(0, 497);
     InputFileGrid->setColumnWidth(1, 64);
     InputFileGrid->verticalHeader()->setDefaultSectionSize(18);

@@ -83,6 +83,10 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.ThresholdsGrid->cellText(50, 0), QStringLiteral("50"));
         QCOMPARE(window.InputFileGrid->cellText(0, 0), QStringLiteral("Filename"));
         QCOMPARE(window.InputFileGrid->cellText(0, 1), QStringLiteral("Segment"));
+        // Long paths keep their file name in view: elided in the middle, which word wrap
+        // would turn into an elision at the end.
+        QCOMPARE(window.InputFileGrid->textElideMode(), Qt::ElideMiddle);
+        QVERIFY(!window.InputFileGrid->wordWrap());
         QCOMPARE(window.minimumSize(), QSize(780, 469));
     }
 
