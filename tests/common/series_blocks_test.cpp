@@ -1,6 +1,7 @@
 #include "common/series_blocks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -71,8 +72,11 @@ Reading ReadByBlocks(const std::string& path, unsigned threads, std::size_t bloc
 }
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("series_blocks_" + name)).string();
+    // The process id keeps apart test programs that run at the same time (ctest -j, several
+    // build trees).
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("series_blocks_" + std::to_string(getpid()) + "_" + name))
+                                 .string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

@@ -1,6 +1,7 @@
 #include "engine/preprocessing/converted_blocks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,9 +147,9 @@ TEST(ConvertedBlocksTest, BlocksConvertAsTheLinesOneByOne) {
          1, 3},
     };
     for (const auto& c : cases) {
-        const std::string path =
-            (std::filesystem::temp_directory_path() / (std::string("blocks_") + c.name + ".out"))
-                .string();
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("blocks_" + std::to_string(getpid()) + "_" + c.name + ".out"))
+                                     .string();
         std::ofstream(path, std::ios::binary) << c.text;
         AnalysisSettings settings;
         settings.substanceSelection = "A";
