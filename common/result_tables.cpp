@@ -108,4 +108,13 @@ std::array<int, kWindowCount> WindowSizes(int userWindowSize) {
     return sizes;
 }
 
+std::string FixedWindowListText() {
+    std::string text;
+    for (std::size_t i = 0; i + 1 < kFixedWindowDays.size(); ++i) {
+        if (i > 0) text += ',';
+        text += IntegerText(kFixedWindowDays[i]);
+    }
+    return text + " and " + IntegerText(kFixedWindowDays.back());
+}
+
 }  // namespace kivo

@@ -201,4 +201,7 @@ inline constexpr std::array<int, kWindowCount - 1> kFixedWindowDays = {1,  2,  4
 /// The window lengths in days: the fixed ones and the user window size last.
 std::array<int, kWindowCount> WindowSizes(int userWindowSize);
 
+/// The fixed window lengths as settings files list them: "1,2,4,7,14,21,28,42,50 and 100".
+std::string FixedWindowListText();
+
 }  // namespace kivo

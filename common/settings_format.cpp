@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/code_tables.h"
+#include "common/result_tables.h"
 #include "common/text_lines.h"
 #include "kivo_version.h"
 
@@ -522,8 +523,10 @@ void WriteLevels(SettingsTextBuilder& out, const AnalysisSettings& settings) {
     out.Empty();
     out.Line(
         "# User defined window size: By default analysis are performend for the following window "
-        "sizes: 1,2,4,7,14,21,28,42,50 and 100 days. To perform an analysis for a user defined "
-        "window size enter the window size in the format \"USER_DEFINED_WINDOW_SIZE: 56\".");
+        "sizes: " +
+        FixedWindowListText() +
+        " days. To perform an analysis for a user defined window size enter the window size in "
+        "the format \"USER_DEFINED_WINDOW_SIZE: 56\".");
     out.Empty();
     out.Setting("  USER_DEFINED_WINDOW_SIZE: ", std::to_string(settings.userWindowSize));
     out.Empty();
