@@ -20,7 +20,7 @@
 #include "common/analysis_settings.h"
 #include "common/concentration_series.h"
 #include "common/fatal_error.h"
-#include "common/text_file_writer.h"
+#include "engine/base/text_file_writer.h"
 #include "engine/events.h"
 #include "engine/moving_windows.h"
 

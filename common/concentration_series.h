@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/analysis_settings.h"
-#include "common/text_file_writer.h"
 
 namespace kivo {
 
@@ -102,12 +101,5 @@ int CountStepsPerDay(const std::string& path, const std::string& displayName = {
 /// Reads every row of a series file (the front end's graph, benchmarks and tests).
 std::vector<TTimeConcentration> ReadConcentrationFile(const std::string& path,
                                                       const std::string& displayName = {});
-
-/// The 23 (user defined period) or 21 header lines of a converted series, CR LF each.
-std::string ConcentrationHeaderText(const AnalysisSettings& settings, const std::string& sourcePath,
-                                    int segment);
-/// Writes ConcentrationHeaderText to an open output file.
-void WriteConcentrationHeader(TextFileWriter& out, const AnalysisSettings& settings,
-                              const std::string& sourcePath, int segment);
 
 }  // namespace kivo

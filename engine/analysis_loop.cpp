@@ -12,17 +12,15 @@
 #include "common/moving_window_rule.h"
 #include "common/number_formats.h"
 #include "common/result_tables.h"
-#include "common/series_blocks.h"
-#include "common/text_file_writer.h"
+#include "engine/base/series_blocks.h"
+#include "engine/base/text_file_writer.h"
 #include "engine/console.h"
 #include "engine/event_summary.h"
 #include "engine/events.h"
-#include "engine/input_protection.h"
-#include "engine/job_log.h"
 #include "engine/moving_windows.h"
-#include "engine/output_directory.h"
 #include "engine/overview.h"
 #include "engine/preprocessing/conversion_frame.h"
+#include "engine/preprocessing/series_header.h"
 #include "engine/thread_count.h"
 
 namespace kivo {
@@ -39,32 +37,8 @@ constexpr std::uintmax_t kMostReservedRows = std::uintmax_t{1} << 26;
 constexpr std::uintmax_t kLeastBlockReadBytes = std::uintmax_t{16} << 20;
 constexpr std::size_t kSeriesBlockBytes = std::size_t{4} << 20;
 
-bool IsSettingsSeries(const EngineState& state) {
-    return state.settings.dataSource == conc_data;
-}
-
-// The series path as the console shows it: a converted series lies in the output directory.
-std::string SeriesDisplayPath(const EngineState& state, const std::string& seriesName) {
-    if (IsSettingsSeries(state)) return seriesName;
-    return state.settings.outputDirectory + DirectorySeparator() + seriesName;
-}
-
-// Series of the settings are named relative to the start directory, converted series
-// relative to the current one (the output directory).
-std::string SeriesOpenPath(const EngineState& state, const std::string& seriesName) {
-    if (IsSettingsSeries(state)) return ResolveSettingsPath(state, seriesName);
-    return seriesName;
-}
-
-std::string InputFileName(const EngineState& state, std::size_t series) {
-    if (series < state.settings.inputFiles.size()) {
-        return state.settings.inputFiles[series].fileName;
-    }
-    return state.ConcentrationFiles[series];
-}
-
-[[noreturn]] void ReportReadError(const EngineState& state, std::size_t series) {
-    ReportFatalError("Error while reading file \"" + InputFileName(state, series) + "\"!");
+[[noreturn]] void ReportReadError(const SeriesJob& job) {
+    ReportFatalError("Error while reading file \"" + job.inputName + "\"!");
 }
 
 struct SeriesAnalysis {
@@ -143,10 +117,8 @@ bool TakeSeriesBlock(SeriesAnalysis& analysis, const std::vector<double>& thresh
     return true;
 }
 
-void ReadSeries(const EngineState& state, std::size_t series, const std::string& openPath,
-                SeriesAnalysis& analysis) {
-    const std::string& seriesName = state.ConcentrationFiles[series];
-    const std::vector<double>& thresholdLevels = state.settings.thresholdLevels;
+void ReadSeries(const SeriesJob& job, const std::string& openPath, SeriesAnalysis& analysis) {
+    const std::vector<double>& thresholdLevels = job.settings.thresholdLevels;
     TTimeConcentration current;
     TSampleHistory history;
     // A long series is parsed in blocks side by side; the reading goes on row by row from the
@@ -169,13 +141,13 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
         // row of three tokens that second word would be the concentration. So only a comment
         // line can hold it.
         analysis.inputLacksRunIdLine =
-            IsSettingsSeries(state) && lines.onlyRowsAndComments && !lines.commentHeldText;
+            job.readyInput && lines.onlyRowsAndComments && !lines.commentHeldText;
         FeedRowToEvents(analysis, thresholdLevels, current, history, kEndOfData);
         history.Push(current);
         return;
     }
-    ConcentrationStream in(openPath, seriesName, resume.offset, resume.linesBefore);
-    if (!in.IsOpen()) ReportReadError(state, series);
+    ConcentrationStream in(openPath, job.seriesName, resume.offset, resume.linesBefore);
+    if (!in.IsOpen()) ReportReadError(job);
 
     std::string token;
     while (!in.Failed()) {
@@ -187,43 +159,43 @@ void ReadSeries(const EngineState& state, std::size_t series, const std::string&
         if (rowResult != kRowRead) break;
         analysis.windows.UpdateWindows(current.concentration);
     }
-    if (in.Failed() && !in.ReachedEnd()) ReportReadError(state, series);
+    if (in.Failed() && !in.ReachedEnd()) ReportReadError(job);
 }
 
-// Writes one table of series `series` under its final name once it is complete. A table that
-// would hold a value beyond the number range (sums of huge concentrations) is not written.
+// Writes one table of the series under its final name once it is complete. A table that would
+// hold a value beyond the number range (sums of huge concentrations) is not written.
 template <typename WriteTable>
-void WriteResultTable(const EngineState& state, std::size_t series, const std::string& fileName,
-                      std::string& listEntry, WriteTable write) {
-    listEntry = fileName;
-    EnterOutputDirectory(state);
-    RefuseToOverwriteInput(state, fileName);
+void WriteResultTable(const SeriesJob& job, const std::string& fileName, WriteTable write) {
+    job.output.PrepareOutput(fileName);
     TextFileWriter out;
     const unsigned long long nonFiniteBefore = NonFiniteValuesFormatted();
-    if (out.Open(fileName, RecordingTemporaryTag())) write(out);
+    if (job.output.Open(out, fileName)) write(out);
     if (NonFiniteValuesFormatted() != nonFiniteBefore) {
         out.Discard();
-        ReportFatalError("Error while reading file \"" + InputFileName(state, series) +
+        ReportFatalError("Error while reading file \"" + job.inputName +
                          "\"! The sums of its concentrations are beyond the number range.");
     }
     const std::string failure = "Error while saving file '" + FileNamePart(fileName) + "'!";
-    if (!CloseOrRecord(out, failure)) ReportFatalError(failure);
+    if (!job.output.Close(out, failure)) ReportFatalError(failure);
 }
 
-void WriteResultTables(EngineState& state, std::size_t series, SeriesAnalysis& analysis) {
-    const std::string base = ResultFileBase(state.ConcentrationFiles[series]);
-    const AnalysisSettings& settings = state.settings;
-    WriteResultTable(
-        state, series, SeriesTableName(base, ResultTable::Events), state.EventsFiles[series],
-        [&](TextFileWriter& out) { WriteEventsTable(out, settings, analysis.thresholds); });
-    WriteResultTable(state, series, SeriesTableName(base, ResultTable::EventSummary),
-                     state.EventSummaryFiles[series], [&](TextFileWriter& out) {
-                         WriteEventSummary(out, settings, analysis.thresholds);
-                     });
-    WriteResultTable(state, series, SeriesTableName(base, ResultTable::MovingWindowSummary),
-                     state.MovingWindowFiles[series], [&](TextFileWriter& out) {
-                         WriteMovingWindowSummary(out, settings, analysis.windows);
-                     });
+SeriesResults WriteResultTables(const SeriesJob& job, SeriesAnalysis& analysis) {
+    const std::string base = ResultFileBase(job.seriesName);
+    const AnalysisSettings& settings = job.settings;
+    SeriesResults results;
+    results.eventsFile = SeriesTableName(base, ResultTable::Events);
+    WriteResultTable(job, results.eventsFile, [&](TextFileWriter& out) {
+        WriteEventsTable(out, settings, analysis.thresholds);
+    });
+    results.eventSummaryFile = SeriesTableName(base, ResultTable::EventSummary);
+    WriteResultTable(job, results.eventSummaryFile, [&](TextFileWriter& out) {
+        WriteEventSummary(out, settings, analysis.thresholds);
+    });
+    results.movingWindowFile = SeriesTableName(base, ResultTable::MovingWindowSummary);
+    WriteResultTable(job, results.movingWindowFile, [&](TextFileWriter& out) {
+        WriteMovingWindowSummary(out, settings, analysis.windows);
+    });
+    return results;
 }
 
 // Keeps the working directory of the caller: the tables are written in the output directory
@@ -246,36 +218,66 @@ class WorkingDirectoryKeeper {
     std::filesystem::path remembered_;
 };
 
-void PrepareAnalysis(const EngineState& state, SeriesAnalysis& analysis) {
-    analysis.thresholds.resize(state.settings.thresholdLevels.size());
-    analysis.windows.SetThreads(state.windowThreads > 0 ? state.windowThreads
-                                                        : ConfiguredThreads());
+void PrepareAnalysis(const SeriesJob& job, SeriesAnalysis& analysis) {
+    analysis.thresholds.resize(job.settings.thresholdLevels.size());
+    analysis.windows.SetThreads(job.windowThreads);
 }
 
 }  // namespace
 
-void AnalyseSeriesFile(EngineState& state, std::size_t series, const std::string& openPath) {
+SeriesJob SeriesJobOf(const EngineState& state, const OutputPlace& output, std::size_t series,
+                      unsigned windowThreads) {
+    const AnalysisSettings& settings = state.settings;
     const std::string& seriesName = state.ConcentrationFiles[series];
-    PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
-    // A converted series is read from the output directory, which may be gone by now.
-    if (!IsSettingsSeries(state)) EnterOutputDirectory(state);
-
-    SeriesAnalysis analysis;
-    PrepareAnalysis(state, analysis);
-    const int stepsPerDay = CountStepsPerDay(openPath, seriesName);
-    analysis.windows.Reset(stepsPerDay, state.settings.userWindowSize);
-    analysis.windows.ReserveRows(MostRowsOf(openPath));
-    ReadSeries(state, series, openPath, analysis);
-    if (analysis.inputLacksRunIdLine && series < state.inputsWithoutRunIdLine.size()) {
-        state.inputsWithoutRunIdLine[series] = openPath;
-    }
-
-    WorkingDirectoryKeeper keeper;
-    WriteResultTables(state, series, analysis);
+    const bool readyInput = settings.dataSource == conc_data;
+    const bool listed = series < settings.inputFiles.size();
+    const std::string& inputName = listed ? settings.inputFiles[series].fileName : seriesName;
+    // Series of the settings are named relative to the start directory, converted series
+    // relative to the current one (the output directory), where the console shows them.
+    return SeriesJob{
+        .settings = settings,
+        .output = output,
+        .seriesName = seriesName,
+        .openPath = readyInput ? ResolveSettingsPath(state, seriesName) : seriesName,
+        .displayPath =
+            readyInput ? seriesName : settings.outputDirectory + DirectorySeparator() + seriesName,
+        .inputName = inputName,
+        .inputPath = ResolveSettingsPath(state, inputName),
+        .segment = listed ? settings.inputFiles[series].segment : -1,
+        .readyInput = readyInput,
+        .windowThreads = windowThreads,
+    };
 }
 
-void AnalyseSeries(EngineState& state, std::size_t series) {
-    AnalyseSeriesFile(state, series, SeriesOpenPath(state, state.ConcentrationFiles[series]));
+void KeepSeriesResults(EngineState& state, std::size_t series, const SeriesResults& results) {
+    state.EventsFiles[series] = results.eventsFile;
+    state.EventSummaryFiles[series] = results.eventSummaryFile;
+    state.MovingWindowFiles[series] = results.movingWindowFile;
+    if (!results.pathWithoutRunIdLine.empty() && series < state.inputsWithoutRunIdLine.size()) {
+        state.inputsWithoutRunIdLine[series] = results.pathWithoutRunIdLine;
+    }
+}
+
+SeriesResults AnalyseSeriesFile(const SeriesJob& job, const std::string& openPath) {
+    PrintLine("Analysing file:\t\t" + job.displayPath);
+    // A converted series is read from the output directory, which may be gone by now.
+    if (!job.readyInput) job.output.Enter();
+
+    SeriesAnalysis analysis;
+    PrepareAnalysis(job, analysis);
+    const int stepsPerDay = CountStepsPerDay(openPath, job.seriesName);
+    analysis.windows.Reset(stepsPerDay, job.settings.userWindowSize);
+    analysis.windows.ReserveRows(MostRowsOf(openPath));
+    ReadSeries(job, openPath, analysis);
+
+    WorkingDirectoryKeeper keeper;
+    SeriesResults results = WriteResultTables(job, analysis);
+    if (analysis.inputLacksRunIdLine) results.pathWithoutRunIdLine = openPath;
+    return results;
+}
+
+SeriesResults AnalyseSeries(const SeriesJob& job) {
+    return AnalyseSeriesFile(job, job.openPath);
 }
 
 namespace {
@@ -304,16 +306,13 @@ struct StreamedSeries::Impl {
     std::string error;
 };
 
-StreamedSeries::StreamedSeries(const EngineState& state, std::size_t series)
-    : state_(state), series_(series), impl_(std::make_unique<Impl>()) {
-    PrepareAnalysis(state, impl_->analysis);
-    impl_->analysis.windows.Reset(0, state.settings.userWindowSize);
-    const TInputFileAndSegment& entry = state.settings.inputFiles[series];
-    const std::string header =
-        ConcentrationHeaderText(state.settings, entry.fileName, entry.segment);
+StreamedSeries::StreamedSeries(const SeriesJob& job) : job_(job), impl_(std::make_unique<Impl>()) {
+    PrepareAnalysis(job, impl_->analysis);
+    impl_->analysis.windows.Reset(0, job.settings.userWindowSize);
+    const std::string header = ConcentrationHeaderText(job.settings, job.inputName, job.segment);
     impl_->usesFile = header.find('\x1A') != std::string::npos;
     impl_->lineNumber = LineEndsIn(header);
-    impl_->analysis.windows.ReserveRows(MostRowsOf(ResolveSettingsPath(state, entry.fileName)));
+    impl_->analysis.windows.ReserveRows(MostRowsOf(job.inputPath));
 }
 
 StreamedSeries::~StreamedSeries() = default;
@@ -340,24 +339,22 @@ void StreamedSeries::TakeRow(const WrittenRow& row) {
     s.current = TTimeConcentration{SeriesLeadingNumber(row.time), concentration, row.dateTime};
     s.steps.Take(s.current.t);
     if (StepsBack(s.history, s.current)) {
-        s.error = BackwardStepError(state_.ConcentrationFiles[series_], s.lineNumber, s.history,
-                                    s.current);
+        s.error = BackwardStepError(job_.seriesName, s.lineNumber, s.history, s.current);
         return;
     }
-    FeedRowToEvents(s.analysis, state_.settings.thresholdLevels, s.current, s.history, kRowRead);
+    FeedRowToEvents(s.analysis, job_.settings.thresholdLevels, s.current, s.history, kRowRead);
     s.history.Push(s.current);
     s.analysis.windows.UpdateWindows(s.current.concentration);
 }
 
-void StreamedSeries::Finish(EngineState& state) {
+SeriesResults StreamedSeries::Finish() {
     Impl& s = *impl_;
-    const std::string& seriesName = state.ConcentrationFiles[series_];
-    PrintLine("Analysing file:\t\t" + SeriesDisplayPath(state, seriesName));
+    PrintLine("Analysing file:\t\t" + job_.displayPath);
     if (!s.error.empty()) ReportFatalError(s.error);
-    FeedRowToEvents(s.analysis, state.settings.thresholdLevels, s.current, s.history, kEndOfData);
+    FeedRowToEvents(s.analysis, job_.settings.thresholdLevels, s.current, s.history, kEndOfData);
     s.analysis.windows.SetStepsPerDay(s.steps.Count());
     WorkingDirectoryKeeper keeper;
-    WriteResultTables(state, series_, s.analysis);
+    return WriteResultTables(job_, s.analysis);
 }
 
 void PrepareResultLists(EngineState& state) {
@@ -370,8 +367,10 @@ void PrepareResultLists(EngineState& state) {
 
 int RunAnalysis(EngineState& state) {
     PrepareResultLists(state);
+    const OutputPlace output(state);
     for (std::size_t series = 0; series < state.ConcentrationFiles.size(); ++series) {
-        AnalyseSeries(state, series);
+        const SeriesJob job = SeriesJobOf(state, output, series, ConfiguredThreads());
+        KeepSeriesResults(state, series, AnalyseSeries(job));
     }
     return 0;
 }

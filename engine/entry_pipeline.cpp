@@ -14,7 +14,6 @@
 #include "common/fatal_error.h"
 #include "engine/analysis_loop.h"
 #include "engine/console.h"
-#include "engine/input_protection.h"
 #include "engine/job_log.h"
 #include "engine/thread_count.h"
 
@@ -48,8 +47,8 @@ void RecordFailures(JobLog& log, const std::string& held, Work work) {
 
 class EntryPipeline {
   public:
-    EntryPipeline(EngineState& state, const LineConverter& convert)
-        : state_(state), convert_(convert) {
+    EntryPipeline(EngineState& state, const OutputPlace& output, const LineConverter& convert)
+        : state_(state), output_(output), convert_(convert) {
         const std::size_t count = state.ConcentrationFiles.size();
         for (std::size_t j = 0; j < count; ++j) {
             jobs_.push_back(std::make_unique<EntryJob>());
@@ -61,7 +60,7 @@ class EntryPipeline {
         const unsigned threads = ConfiguredThreads();
         const std::size_t workers = std::min<std::size_t>(threads, count);
         // A single entry gets every thread for its moving windows; several share them out.
-        state_.windowThreads = std::max<unsigned>(
+        windowThreads_ = std::max<unsigned>(
             1, threads / static_cast<unsigned>(std::max<std::size_t>(workers, 1)));
         if (workers < 2) return;
         for (std::size_t w = 0; w < workers; ++w) {
@@ -94,7 +93,7 @@ class EntryPipeline {
     void CommitAnalysis(std::size_t j) {
         WaitFor(j);
         if (jobs_[j]->analyseInTurn) {
-            AnalyseSeries(state_, j);
+            KeepSeriesResults(state_, j, AnalyseSeries(SeriesJobOf(j)));
         } else {
             jobs_[j]->analysis.Replay();
         }
@@ -140,17 +139,21 @@ class EntryPipeline {
         // (Appended rather than concatenated: GCC 12 warns of a false overlap there.)
         std::string tag = "-";
         tag += std::to_string(j);
+        const SeriesJob series = SeriesJobOf(j);
         if (!convert_) {
             RecordInto recording(job.analysis, tag);
-            RecordFailures(job.analysis, HeldSeries(j), [&] { AnalyseSeries(state_, j); });
+            RecordFailures(job.analysis, HeldSeries(j),
+                           [&] { KeepSeriesResults(state_, j, AnalyseSeries(series)); });
             return;
         }
         std::unique_ptr<StreamedSeries> streamed;
         {
             RecordInto recording(job.conversion, tag);
             RecordFailures(job.conversion, HeldSeries(j), [&] {
-                if (!job.analyseInTurn) streamed = std::make_unique<StreamedSeries>(state_, j);
-                ConvertEntry(state_, j, convert_, streamed.get());
+                if (!job.analyseInTurn) streamed = std::make_unique<StreamedSeries>(series);
+                const EntryToConvert entry{state_.settings.inputFiles[j], series.inputPath,
+                                           series.seriesName, windowThreads_};
+                ConvertEntry(state_.settings, entry, convert_, streamed.get(), output_);
             });
         }
         if (job.conversion.Failed() || job.analyseInTurn) return;
@@ -159,13 +162,18 @@ class EntryPipeline {
             if (streamed->UsesFile()) {
                 // The series as a reader takes it from the file written under its temporary
                 // name, which stays there until this entry's turn.
-                const std::string& name = state_.ConcentrationFiles[j];
                 streamed.reset();
-                AnalyseSeriesFile(state_, j, job.conversion.TemporaryPathOf(name));
+                const std::string path = job.conversion.TemporaryPathOf(series.seriesName);
+                KeepSeriesResults(state_, j, AnalyseSeriesFile(series, path));
             } else {
-                streamed->Finish(state_);
+                KeepSeriesResults(state_, j, streamed->Finish());
             }
         });
+    }
+
+    /// What the analysis of entry `j` uses.
+    SeriesJob SeriesJobOf(std::size_t j) const {
+        return kivo::SeriesJobOf(state_, output_, j, windowThreads_);
     }
 
     /// What the work on entry `j` holds in memory, for a message when memory runs out.
@@ -174,7 +182,9 @@ class EntryPipeline {
     }
 
     EngineState& state_;
+    const OutputPlace& output_;
     const LineConverter& convert_;
+    unsigned windowThreads_ = 1;
     std::vector<std::unique_ptr<EntryJob>> jobs_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
@@ -185,9 +195,9 @@ class EntryPipeline {
 
 }  // namespace
 
-void RunEntries(EngineState& state, const LineConverter& convert) {
+void RunEntries(EngineState& state, const OutputPlace& output, const LineConverter& convert) {
     if (convert) {
-        state.ConcentrationFiles = SeriesFileNames(state);
+        state.ConcentrationFiles = SeriesFileNames(state.settings);
     } else {
         state.ConcentrationFiles.clear();
         for (const TInputFileAndSegment& entry : state.settings.inputFiles) {
@@ -195,8 +205,8 @@ void RunEntries(EngineState& state, const LineConverter& convert) {
         }
     }
     PrepareResultLists(state);
-    PrepareInputCheck(state);
-    EntryPipeline pipeline(state, convert);
+    output.Prepare();
+    EntryPipeline pipeline(state, output, convert);
     const std::size_t count = state.ConcentrationFiles.size();
     if (convert) {
         for (std::size_t j = 0; j < count; ++j) pipeline.CommitConversion(j);

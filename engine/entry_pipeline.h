@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine_state.h"
+#include "engine/output_directory.h"
 #include "engine/preprocessing/conversion_frame.h"
 
 namespace kivo {
@@ -11,9 +12,9 @@ namespace kivo {
 /// one entry at a time: every entry is announced, converted and put under its final names in
 /// entry order, "Preprocessing complete." follows the last conversion, then the analyses come
 /// in entry order; an entry's lines and files appear only once every entry before it has
-/// completed, and after a failing entry no later entry leaves a file. Fills
-/// state.ConcentrationFiles and the three lists of result tables; failures end the run through
-/// ReportFatalError.
-void RunEntries(EngineState& state, const LineConverter& convert);
+/// completed, and after a failing entry no later entry leaves a file. Every file goes to
+/// `output`. Fills state.ConcentrationFiles and the three lists of result tables; failures end
+/// the run through ReportFatalError.
+void RunEntries(EngineState& state, const OutputPlace& output, const LineConverter& convert);
 
 }  // namespace kivo

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/analysis_settings.h"
-#include "common/text_file_writer.h"
+#include "engine/base/text_file_writer.h"
 #include "engine/events.h"
 
 namespace kivo {

@@ -5,7 +5,7 @@
 
 #include "common/analysis_settings.h"
 #include "common/concentration_series.h"
-#include "common/text_file_writer.h"
+#include "engine/base/text_file_writer.h"
 
 namespace kivo {
 

@@ -19,71 +19,66 @@ bool SameFile(const std::string& first, const std::string& second) {
     std::error_code error;
     return std::filesystem::equivalent(first, second, error) && !error;
 }
-
-bool IsInput(const EngineState& state, const std::string& outputName) {
-    bool isInput = SameFile(ResolveSettingsPath(state, state.settings.settingsFile), outputName);
-    for (const TInputFileAndSegment& entry : state.settings.inputFiles) {
-        if (isInput) break;
-        isInput = SameFile(ResolveSettingsPath(state, entry.fileName), outputName);
-    }
-    return isInput;
-}
 #else
 /// The device and inode of the file a path leads to; false when it does not exist.
-bool IdentityOf(const std::string& path, FileIdentity& identity) {
+bool IdentityOf(const std::string& path, std::pair<std::uint64_t, std::uint64_t>& identity) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return false;
     identity = {static_cast<std::uint64_t>(status.st_dev),
                 static_cast<std::uint64_t>(status.st_ino)};
     return true;
 }
-
-/// The identities of the settings file and the input files, collected at the first check of
-/// a run (two file-status calls per input and output would make a re-run cost N squared).
-const std::vector<FileIdentity>& InputIdentities(const EngineState& state) {
-    if (state.inputIdentities.collected) return state.inputIdentities.sorted;
-    std::vector<FileIdentity>& sorted = state.inputIdentities.sorted;
-    FileIdentity identity;
-    if (IdentityOf(ResolveSettingsPath(state, state.settings.settingsFile), identity)) {
-        sorted.push_back(identity);
-    }
-    for (const TInputFileAndSegment& entry : state.settings.inputFiles) {
-        if (IdentityOf(ResolveSettingsPath(state, entry.fileName), identity)) {
-            sorted.push_back(identity);
-        }
-    }
-    std::sort(sorted.begin(), sorted.end());
-    state.inputIdentities.collected = true;
-    return sorted;
-}
-
-void CollectInputIdentities(const EngineState& state) {
-    InputIdentities(state);
-}
-
-bool IsInput(const EngineState& state, const std::string& outputName) {
-    FileIdentity identity;
-    if (!IdentityOf(outputName, identity)) return false;
-    const std::vector<FileIdentity>& inputs = InputIdentities(state);
-    return std::binary_search(inputs.begin(), inputs.end(), identity);
-}
 #endif
 
 }  // namespace
 
-void RefuseToOverwriteInput(const EngineState& state, const std::string& outputName) {
-    if (IsInput(state, outputName)) {
-        ReportFatalError("Error while writing file \"" + outputName +
-                         "\"! It is an input file of this run and stays unchanged.");
+ProtectedInputs::ProtectedInputs(const EngineState& state) {
+    paths_.push_back(ResolveSettingsPath(state, state.settings.settingsFile));
+    for (const TInputFileAndSegment& entry : state.settings.inputFiles) {
+        paths_.push_back(ResolveSettingsPath(state, entry.fileName));
     }
 }
 
-void PrepareInputCheck(const EngineState& state) {
 #ifdef _WIN32
-    (void)state;
+bool ProtectedInputs::IsInput(const std::string& outputName) const {
+    return std::any_of(paths_.begin(), paths_.end(),
+                       [&](const std::string& path) { return SameFile(path, outputName); });
+}
+
+const std::vector<ProtectedInputs::FileIdentity>& ProtectedInputs::Identities() const {
+    return identities_;
+}
+
+void ProtectedInputs::Prepare() const {}
 #else
-    CollectInputIdentities(state);
+const std::vector<ProtectedInputs::FileIdentity>& ProtectedInputs::Identities() const {
+    if (collected_) return identities_;
+    FileIdentity identity;
+    for (const std::string& path : paths_) {
+        if (IdentityOf(path, identity)) identities_.push_back(identity);
+    }
+    std::sort(identities_.begin(), identities_.end());
+    collected_ = true;
+    return identities_;
+}
+
+bool ProtectedInputs::IsInput(const std::string& outputName) const {
+    FileIdentity identity;
+    if (!IdentityOf(outputName, identity)) return false;
+    const std::vector<FileIdentity>& inputs = Identities();
+    return std::binary_search(inputs.begin(), inputs.end(), identity);
+}
+
+void ProtectedInputs::Prepare() const {
+    Identities();
+}
 #endif
+
+void ProtectedInputs::RefuseToOverwrite(const std::string& outputName) const {
+    if (IsInput(outputName)) {
+        ReportFatalError("Error while writing file \"" + outputName +
+                         "\"! It is an input file of this run and stays unchanged.");
+    }
 }
 
 }  // namespace kivo

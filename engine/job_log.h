@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text_file_writer.h"
+#include "engine/base/text_file_writer.h"
 
 namespace kivo {
 

@@ -18,7 +18,7 @@
 
 #include "common/moving_window_rule.h"
 #include "common/number_formats.h"
-#include "common/page_memory.h"
+#include "engine/base/page_memory.h"
 #include "engine/chain_window_sums.h"
 #include "engine/console.h"
 #include "engine/conventions.h"

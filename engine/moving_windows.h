@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/analysis_settings.h"
-#include "common/page_memory.h"
 #include "common/result_tables.h"
-#include "common/text_file_writer.h"
-#include "common/vector_width.h"
+#include "engine/base/page_memory.h"
+#include "engine/base/text_file_writer.h"
+#include "engine/base/vector_width.h"
 #include "engine/order_statistics.h"
 
 namespace kivo {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "common/page_memory.h"
+#include "engine/base/page_memory.h"
 #include "engine/conventions.h"
 
 namespace kivo {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/vector_width.h"
+#include "engine/base/vector_width.h"
 
 namespace kivo {
 

@@ -3,23 +3,45 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/temporary_files.h"
+#include "engine/base/temporary_files.h"
 #include "engine/console.h"
+#include "engine/job_log.h"
 
 namespace kivo {
 
-void EnterOutputDirectory(const EngineState& state) {
-    const std::string& outputDirectory = state.settings.outputDirectory;
-    if (outputDirectory.empty()) return;
+OutputPlace::OutputPlace(const EngineState& state)
+    : named_(state.settings.outputDirectory),
+      resolved_(ResolveSettingsPath(state, state.settings.outputDirectory)),
+      inputs_(state) {}
+
+void OutputPlace::Enter() const {
+    if (named_.empty()) return;
     std::error_code error;
-    std::filesystem::current_path(ResolveSettingsPath(state, outputDirectory), error);
+    std::filesystem::current_path(resolved_, error);
     if (error) {
-        ReportFatalError("Error while writing into output directory \"" + outputDirectory + "\"!");
+        ReportFatalError("Error while writing into output directory \"" + named_ + "\"!");
     }
 }
 
-void PrepareOutputDirectory(const EngineState& state) {
-    EnterOutputDirectory(state);
+void OutputPlace::Announce(const std::string& line) const {
+    PrintLine(line);
+}
+
+void OutputPlace::PrepareOutput(const std::string& outputName) const {
+    Enter();
+    inputs_.RefuseToOverwrite(outputName);
+}
+
+bool OutputPlace::Open(TextFileWriter& out, const std::string& outputName) const {
+    return out.Open(outputName, RecordingTemporaryTag());
+}
+
+bool OutputPlace::Close(TextFileWriter& out, const std::string& failure) const {
+    return CloseOrRecord(out, failure);
+}
+
+void PrepareOutputDirectory(const OutputPlace& output) {
+    output.Enter();
     RemoveLeftoverTemporaryFiles(".");
 }
 

@@ -9,12 +9,11 @@
 #include "common/code_tables.h"
 #include "common/file_naming.h"
 #include "common/result_tables.h"
-#include "common/text_file_writer.h"
 #include "common/text_lines.h"
-#include "common/windows_1252.h"
+#include "engine/base/text_file_writer.h"
 #include "engine/console.h"
-#include "engine/input_protection.h"
 #include "engine/output_directory.h"
+#include "engine/windows_1252.h"
 
 namespace kivo {
 namespace {
@@ -114,7 +113,7 @@ void AppendTableLines(const std::string& tableFile, const std::string& prefix, b
     }
 }
 
-void WriteOverviewTable(const EngineState& state, const std::vector<std::string>& tableFiles,
+void WriteOverviewTable(const OutputPlace& output, const std::vector<std::string>& tableFiles,
                         const std::vector<std::string>& prefixes, ResultTable table) {
     const std::string overviewName(OverviewTableName(table));
     std::vector<std::string> lines;
@@ -123,8 +122,7 @@ void WriteOverviewTable(const EngineState& state, const std::vector<std::string>
     for (std::size_t i = 0; i < tableFiles.size(); ++i) {
         AppendTableLines(tableFiles[i], prefixes[i], titleTaken, lines);
     }
-    EnterOutputDirectory(state);
-    RefuseToOverwriteInput(state, overviewName);
+    output.PrepareOutput(overviewName);
     TextFileWriter out;
     if (out.Open(overviewName)) {
         for (const std::string& line : lines) out.WriteLine(line);
@@ -134,16 +132,16 @@ void WriteOverviewTable(const EngineState& state, const std::vector<std::string>
 
 }  // namespace
 
-void WriteOverviewTables(EngineState& state) {
-    EnterOutputDirectory(state);
+void WriteOverviewTables(const EngineState& state, const OutputPlace& output) {
+    output.Enter();
 
     std::size_t seriesCount = state.EventsFiles.size();
     seriesCount = std::max(seriesCount, state.EventSummaryFiles.size());
     seriesCount = std::max(seriesCount, state.MovingWindowFiles.size());
     const std::vector<std::string> prefixes = SeriesPrefixes(state, seriesCount);
-    WriteOverviewTable(state, state.EventsFiles, prefixes, ResultTable::Events);
-    WriteOverviewTable(state, state.EventSummaryFiles, prefixes, ResultTable::EventSummary);
-    WriteOverviewTable(state, state.MovingWindowFiles, prefixes, ResultTable::MovingWindowSummary);
+    WriteOverviewTable(output, state.EventsFiles, prefixes, ResultTable::Events);
+    WriteOverviewTable(output, state.EventSummaryFiles, prefixes, ResultTable::EventSummary);
+    WriteOverviewTable(output, state.MovingWindowFiles, prefixes, ResultTable::MovingWindowSummary);
 }
 
 std::string ScenarioName(const EngineState& state, const std::string& inputFile) {

@@ -64,9 +64,10 @@ std::string HeldInPhase(const EngineState& state) {
 int RunPhases(const std::vector<std::string>& arguments, EngineState& state) {
     state.startDirectory = CurrentDirectory();
     ReadSettingsFile(arguments, state);
-    PrepareOutputDirectory(state);
-    RunEntries(state, ConverterFor(state.settings));
-    WriteOverviewTables(state);
+    const OutputPlace output(state);
+    PrepareOutputDirectory(output);
+    RunEntries(state, output, ConverterFor(state.settings));
+    WriteOverviewTables(state, output);
     PrintLine("Analysis complete.");
     PrintLine("");
     PrintLine("Hit any key to close.");

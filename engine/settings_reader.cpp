@@ -4,8 +4,8 @@
 
 #include "common/result_name_clashes.h"
 #include "common/settings_format.h"
-#include "common/temporary_files.h"
 #include "common/text_lines.h"
+#include "engine/base/temporary_files.h"
 #include "engine/console.h"
 
 namespace kivo {

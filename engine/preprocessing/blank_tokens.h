@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/vector_width.h"
+#include "engine/base/vector_width.h"
 
 namespace kivo {
 

@@ -9,12 +9,10 @@
 #include <system_error>
 
 #include "common/concentration_series.h"
+#include "common/fatal_error.h"
 #include "common/file_naming.h"
 #include "common/number_formats.h"
-#include "engine/console.h"
-#include "engine/input_protection.h"
-#include "engine/job_log.h"
-#include "engine/output_directory.h"
+#include "engine/preprocessing/series_header.h"
 
 namespace kivo {
 namespace {
@@ -29,25 +27,22 @@ std::string WritingError(const std::string& outputName) {
 
 }  // namespace
 
-void ConvertEntry(const EngineState& state, std::size_t index, const LineConverter& convert,
-                  RowSink* rows) {
-    const TInputFileAndSegment& entry = state.settings.inputFiles[index];
-    PrintLine("Preprocessing file:\t" + entry.fileName);
-    const std::string& outputName = state.ConcentrationFiles[index];
-    const std::string inputPath = ResolveSettingsPath(state, entry.fileName);
+void ConvertEntry(const AnalysisSettings& settings, const EntryToConvert& entry,
+                  const LineConverter& convert, RowSink* rows, const ConversionHost& host) {
+    const TInputFileAndSegment& input = entry.entry;
+    host.Announce("Preprocessing file:\t" + input.fileName);
+    const std::string& outputName = entry.outputName;
 
-    EnterOutputDirectory(state);
-    RefuseToOverwriteInput(state, outputName);
+    host.PrepareOutput(outputName);
     TextFileWriter out;
-    out.Open(outputName, RecordingTemporaryTag());
-    if (out.IsOpen()) WriteConcentrationHeader(out, state.settings, entry.fileName, entry.segment);
+    host.Open(out, outputName);
+    if (out.IsOpen()) WriteConcentrationHeader(out, settings, input.fileName, input.segment);
 
     TextLineReader in;
     std::string badInput;
-    if (in.Open(inputPath)) {
-        const unsigned threads = state.windowThreads > 0 ? state.windowThreads : 1;
-        badInput =
-            convert(ConversionJob{state.settings, entry, in, &out, rows, &inputPath, threads});
+    if (in.Open(entry.inputPath)) {
+        badInput = convert(
+            ConversionJob{settings, input, in, &out, rows, &entry.inputPath, entry.threads});
     }
     const bool inputFailed = in.Failed() && !in.ReachedEnd();
     const long lineNumber = in.LineNumber();
@@ -56,34 +51,26 @@ void ConvertEntry(const EngineState& state, std::size_t index, const LineConvert
     std::string error;
     if (!badInput.empty()) {
         error =
-            ReadingError(entry.fileName) + " Line " + std::to_string(lineNumber) + ": " + badInput;
+            ReadingError(input.fileName) + " Line " + std::to_string(lineNumber) + ": " + badInput;
     } else if (inputFailed) {
-        error = ReadingError(entry.fileName);
+        error = ReadingError(input.fileName);
     }
     // Only a complete series replaces the file of an earlier run: after a failed input the
     // partial one is dropped.
     if (!error.empty()) {
         if (out.Failed()) error += WritingError(outputName);
         out.Discard();
-        ReportFatalError(error);
+        throw FatalError(error);
     }
-    if (!CloseOrRecord(out, WritingError(outputName))) ReportFatalError(WritingError(outputName));
+    if (!host.Close(out, WritingError(outputName))) throw FatalError(WritingError(outputName));
 }
 
-std::vector<std::string> SeriesFileNames(const EngineState& state) {
+std::vector<std::string> SeriesFileNames(const AnalysisSettings& settings) {
     std::vector<std::string> names;
-    for (const TInputFileAndSegment& entry : state.settings.inputFiles) {
+    for (const TInputFileAndSegment& entry : settings.inputFiles) {
         names.push_back(ConcentrationFileName(entry.fileName, entry.segment));
     }
     return names;
-}
-
-int ConvertInputFiles(EngineState& state, const LineConverter& convert) {
-    state.ConcentrationFiles = SeriesFileNames(state);
-    for (std::size_t index = 0; index < state.settings.inputFiles.size(); ++index) {
-        ConvertEntry(state, index, convert, nullptr);
-    }
-    return 0;
 }
 
 double LeadingNumber(std::string_view text) {

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "common/analysis_settings.h"
-#include "common/text_file_writer.h"
 #include "common/text_lines.h"
-#include "engine/engine_state.h"
+#include "engine/base/text_file_writer.h"
 
 namespace kivo {
 
@@ -45,20 +44,40 @@ struct ConversionJob {
 /// was converted, else why the line last read cannot be converted.
 using LineConverter = std::function<std::string(const ConversionJob& job)>;
 
-/// Runs the conversion shared by all TOXSWA formats: works in the output directory, clears
-/// state.ConcentrationFiles, and for every input entry announces it, creates its series file
-/// with the header, lets `convert` write the rows and checks both files. Returns 0; every
-/// file error ends the run through ReportFatalError.
-int ConvertInputFiles(EngineState& state, const LineConverter& convert);
+/// What converting an entry needs from the run around it: where its progress is shown, and how
+/// its series file is made ready, opened and put under its final name. Shared by the threads
+/// of a run.
+class ConversionHost {
+  public:
+    virtual ~ConversionHost() = default;
+    /// Shows one line of the run's progress.
+    virtual void Announce(const std::string& line) const = 0;
+    /// Makes `outputName` ready to be written (the output directory current, no input file
+    /// replaced); ends the run through a FatalError when it is not.
+    virtual void PrepareOutput(const std::string& outputName) const = 0;
+    /// Opens `out` for `outputName`; false when it cannot be created.
+    virtual bool Open(TextFileWriter& out, const std::string& outputName) const = 0;
+    /// Closes a written file and puts it under its final name (now or when the run shows it);
+    /// false when it could not be written, `failure` being the message of that.
+    virtual bool Close(TextFileWriter& out, const std::string& failure) const = 0;
+};
 
-/// Converts input entry `index` alone into its series file (named as the list
-/// state.ConcentrationFiles, already filled, gives it), announcing it first; `rows`, when
-/// given, also gets every row. Every error ends the conversion through ReportFatalError.
-void ConvertEntry(const EngineState& state, std::size_t index, const LineConverter& convert,
-                  RowSink* rows);
+/// One input entry to convert: the entry as the settings name it, the path it is opened at,
+/// its series file and the threads a long input file may use.
+struct EntryToConvert {
+    const TInputFileAndSegment& entry;
+    const std::string& inputPath;
+    const std::string& outputName;
+    unsigned threads = 1;
+};
+
+/// Converts one input entry alone into its series file, announcing it first; `rows`, when
+/// given, also gets every row. Every error ends the conversion through a FatalError.
+void ConvertEntry(const AnalysisSettings& settings, const EntryToConvert& entry,
+                  const LineConverter& convert, RowSink* rows, const ConversionHost& host);
 
 /// The series file names of all input entries, in entry order.
-std::vector<std::string> SeriesFileNames(const EngineState& state);
+std::vector<std::string> SeriesFileNames(const AnalysisSettings& settings);
 
 /// The value of the longest leading part of `text` that reads as a decimal number; 0 when
 /// the text does not begin with one.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/line_blocks.h"
+#include "engine/base/line_blocks.h"
 
 namespace kivo {
 

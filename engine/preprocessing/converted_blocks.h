@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/line_blocks.h"
-#include "common/text_file_writer.h"
 #include "common/text_lines.h"
+#include "engine/base/line_blocks.h"
+#include "engine/base/text_file_writer.h"
 #include "engine/preprocessing/conversion_frame.h"
 
 namespace kivo {

@@ -120,8 +120,4 @@ std::string ConvertCwaLines(const ConversionJob& job) {
     return {};
 }
 
-int ConvertCwaFiles(EngineState& state) {
-    return ConvertInputFiles(state, ConvertCwaLines);
-}
-
 }  // namespace kivo

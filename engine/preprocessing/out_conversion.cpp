@@ -209,15 +209,6 @@ std::string ConvertOutLines(const ConversionJob& job, const OutFormat& format) {
     return ConvertLinesFrom(job, format, line, timeOrder, stop);
 }
 
-namespace {
-
-int ConvertOutFiles(EngineState& state, const OutFormat& format) {
-    return ConvertInputFiles(
-        state, [&format](const ConversionJob& job) { return ConvertOutLines(job, format); });
-}
-
-}  // namespace
-
 OutFormat Out443Format(const std::string& hourSelection, const std::string& substanceSelection) {
     const std::string variable = hourSelection == "FULL" ? "ConLiqWatLayCur" : "ConLiqWatLay";
     return OutFormat{variable + "_" + substanceSelection, 14, true};
@@ -225,14 +216,6 @@ OutFormat Out443Format(const std::string& hourSelection, const std::string& subs
 
 OutFormat Out553Format(const std::string& substanceSelection) {
     return OutFormat{"ConLiqWatLay_" + substanceSelection, 12, false};
-}
-
-int ConvertOut443Files(EngineState& state, const std::string& hourSelection) {
-    return ConvertOutFiles(state, Out443Format(hourSelection, state.settings.substanceSelection));
-}
-
-int ConvertOut553Files(EngineState& state) {
-    return ConvertOutFiles(state, Out553Format(state.settings.substanceSelection));
 }
 
 }  // namespace kivo

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/text_file_writer.h"
 #include "tests/test_support.h"
 
 namespace kivo {
@@ -189,35 +188,6 @@ TEST(TextLines, FileMayContainIsFalseOnlyWhenNoByteRunMatches) {
         EXPECT_EQ(FileMayContain(dir.File("f.txt"), "* Run ID"), c.mayContain) << c.name;
     }
     EXPECT_TRUE(FileMayContain(dir.File("missing.txt"), "* Run ID"));
-}
-
-TEST(TextFileWriter, WritesBytesUnchangedWithCrLf) {
-    test::TempDir dir;
-    TextFileWriter writer;
-    ASSERT_TRUE(writer.Open(dir.File("out.txt")));
-    writer.WriteLine("a\tb");
-    writer.Write("\xB5g/L");
-    writer.WriteLine("");
-    const std::string large(3 * (1u << 20) + 7, 'q');  // more than the buffer at once
-    writer.Write(large);
-    writer.WriteLine("tail");
-    EXPECT_TRUE(writer.Close());
-    EXPECT_EQ(test::ReadFile(dir.File("out.txt")), "a\tb\r\n\xB5g/L\r\n" + large + "tail\r\n");
-}
-
-TEST(TextFileWriter, FailuresAreReportedAtClose) {
-    test::TempDir dir;
-    TextFileWriter cannotOpen;
-    EXPECT_FALSE(cannotOpen.Open(dir.File("no such dir/out.txt")));
-    cannotOpen.WriteLine("x");
-    EXPECT_FALSE(cannotOpen.Close());
-
-    // A full device takes the bytes into the buffer and refuses them when they are written.
-    TextFileWriter full;
-    if (!full.Open("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
-    full.WriteLine("lost");
-    EXPECT_FALSE(full.Close());
-    EXPECT_TRUE(full.Failed());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/temporary_files.h"
+#include "engine/base/temporary_files.h"
 #include "tests/engine/engine_launch.h"
 #include "tests/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text_file_writer.h"
+#include "engine/base/text_file_writer.h"
 #include "tests/test_support.h"
 
 namespace kivo {

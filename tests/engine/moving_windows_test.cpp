@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/number_formats.h"
-#include "common/text_file_writer.h"
+#include "engine/base/text_file_writer.h"
 #include "engine/console.h"
 #include "engine/conventions.h"
 #include "tests/test_support.h"

@@ -128,7 +128,7 @@ TEST_F(OverviewTablesTest, JoinsTablesUnderOneTitleLine) {
     AddSeries("data/a.con", "a", "* Run ID : R1\r\n", "E1\tE2\r\ne1\r\n\r\ne2\r\n", "S\r\ns1\r\n",
               "W\r\nw1\r\n");
     AddSeries("b.con", "b", "", "E1\tE2\r\nf1\r\n", "S\r\n", "other title\r\nx1\r\nx2");
-    WriteOverviewTables(state_);
+    WriteOverviewTables(state_, OutputPlace(state_));
 
     EXPECT_EQ(Overview("Overview_Events.txt"),
               "Scenario\tRun ID\tPath\tE1\tE2\r\n"
@@ -149,7 +149,7 @@ TEST_F(OverviewTablesTest, TableRemovedSinceTheAnalysisIsSkipped) {
     AddSeries("a.con", "a", "", "T\r\nr1\r\n", "T\r\n", "T\r\n");
     AddSeries("b.con", "b", "", "T\r\nr2\r\n", "T\r\n", "T\r\n");
     fs::remove(dir_.Path() / "out" / "a_events.txt");
-    WriteOverviewTables(state_);
+    WriteOverviewTables(state_, OutputPlace(state_));
     EXPECT_EQ(Overview("Overview_Events.txt"), "Scenario\tRun ID\tPath\tT\r\n-\t\t\tr2\r\n");
 }
 
@@ -180,7 +180,7 @@ TEST_F(OverviewTablesTest, WriteFailuresEndTheRun) {
         AddSeries("a.con", "a", "", "T\r\nr1\r\n", "T\r\n", "T\r\n");
         c.breakIt(dir_.Path() / "out");
         try {
-            WriteOverviewTables(state_);
+            WriteOverviewTables(state_, OutputPlace(state_));
             ADD_FAILURE() << "no error reported";
         } catch (const FatalError& error) {
             EXPECT_STREQ(error.what(), c.message);

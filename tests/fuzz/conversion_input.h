@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "common/analysis_settings.h"
-#include "common/text_file_writer.h"
 #include "common/text_lines.h"
+#include "engine/base/text_file_writer.h"
 #include "engine/preprocessing/conversion_frame.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/fatal_error.h"
-#include "common/series_blocks.h"
 #include "common/text_lines.h"
+#include "engine/base/series_blocks.h"
 #include "engine/preprocessing/conversions.h"
 #include "tests/fuzz/conversion_input.h"
 

@@ -13,9 +13,50 @@
 #include "common/fatal_error.h"
 #include "engine/console.h"
 #include "engine/engine_state.h"
+#include "engine/output_directory.h"
+#include "engine/preprocessing/conversion_frame.h"
+#include "engine/preprocessing/conversions.h"
+#include "engine/preprocessing/series_header.h"
 #include "tests/test_support.h"
 
 namespace kivo::test {
+
+/// Converts every input entry of `state` in entry order into its series file in the output
+/// directory, as a run on one thread does, and lists them in state.ConcentrationFiles.
+/// Returns 0; file errors end the run through a FatalError.
+inline int ConvertInputFiles(EngineState& state, const LineConverter& convert) {
+    state.ConcentrationFiles = SeriesFileNames(state.settings);
+    const OutputPlace output(state);
+    for (std::size_t index = 0; index < state.settings.inputFiles.size(); ++index) {
+        const TInputFileAndSegment& entry = state.settings.inputFiles[index];
+        const std::string inputPath = ResolveSettingsPath(state, entry.fileName);
+        ConvertEntry(state.settings,
+                     EntryToConvert{entry, inputPath, state.ConcentrationFiles[index], 1}, convert,
+                     nullptr, output);
+    }
+    return 0;
+}
+
+/// The same for TOXSWA .cwa files.
+inline int ConvertCwaFiles(EngineState& state) {
+    return ConvertInputFiles(state, ConvertCwaLines);
+}
+
+/// The same for TOXSWA .out files of the given format.
+inline int ConvertOutFiles(EngineState& state, const OutFormat& format) {
+    return ConvertInputFiles(
+        state, [&format](const ConversionJob& job) { return ConvertOutLines(job, format); });
+}
+
+/// The same for TOXSWA 4.4.3 .out files, with the hour selection ("FULL" or other).
+inline int ConvertOut443Files(EngineState& state, const std::string& hourSelection) {
+    return ConvertOutFiles(state, Out443Format(hourSelection, state.settings.substanceSelection));
+}
+
+/// The same for TOXSWA 5.5.3 .out files.
+inline int ConvertOut553Files(EngineState& state) {
+    return ConvertOutFiles(state, Out553Format(state.settings.substanceSelection));
+}
 
 /// An engine state that converts into a fresh output directory, with the console captured
 /// and the working directory restored afterwards.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temporary_files.h"
+#include "engine/base/temporary_files.h"
 #include "engine/preprocessing/conversions.h"
 #include "tests/engine/preprocessing/conversion_fixture.h"
 

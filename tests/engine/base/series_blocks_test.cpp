@@ -1,4 +1,4 @@
-#include "common/series_blocks.h"
+#include "engine/base/series_blocks.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "common/text_file_writer.h"
+#include "engine/base/text_file_writer.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "common/temporary_files.h"
+#include "engine/base/temporary_files.h"
 
 namespace kivo {
 namespace {

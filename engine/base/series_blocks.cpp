@@ -1,4 +1,4 @@
-#include "common/series_blocks.h"
+#include "engine/base/series_blocks.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "common/fatal_error.h"
-#include "common/line_blocks.h"
 #include "common/text_lines.h"
+#include "engine/base/line_blocks.h"
 
 namespace kivo {
 namespace {

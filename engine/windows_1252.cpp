@@ -1,4 +1,4 @@
-#include "common/windows_1252.h"
+#include "engine/windows_1252.h"
 
 #include <array>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/concentration_series.h"
-#include "common/line_blocks.h"
-#include "common/page_memory.h"
+#include "engine/base/line_blocks.h"
+#include "engine/base/page_memory.h"
 
 namespace kivo {
 

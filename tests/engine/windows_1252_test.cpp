@@ -1,5 +1,5 @@
 // Paths reach the tables as UTF-8 and leave as Windows-1252.
-#include "common/windows_1252.h"
+#include "engine/windows_1252.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/temporary_files.h"
+#include "engine/base/temporary_files.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "common/line_blocks.h"
+#include "engine/base/line_blocks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <new>
 #include <system_error>
 
-#include "common/page_memory.h"
+#include "engine/base/page_memory.h"
 
 namespace kivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/text_file_writer.h"
+#include "engine/base/text_file_writer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "common/temporary_files.h"
+#include "engine/base/temporary_files.h"
 #include "tests/test_support.h"
 
 namespace kivo {
@@ -148,6 +148,35 @@ TEST(TemporaryFiles, OnlyLeftoversOfCertainlyEndedWritersAreRemoved) {
     for (const std::string& name : old) EXPECT_FALSE(fs::exists(dir.File(name))) << name;
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir.File(name))) << name;
     EXPECT_TRUE(fs::exists(dir.Path() / (".folder" + mine + "999999999")));
+}
+
+TEST(TextFileWriter, WritesBytesUnchangedWithCrLf) {
+    test::TempDir dir;
+    TextFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir.File("out.txt")));
+    writer.WriteLine("a\tb");
+    writer.Write("\xB5g/L");
+    writer.WriteLine("");
+    const std::string large(3 * (1u << 20) + 7, 'q');  // more than the buffer at once
+    writer.Write(large);
+    writer.WriteLine("tail");
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(test::ReadFile(dir.File("out.txt")), "a\tb\r\n\xB5g/L\r\n" + large + "tail\r\n");
+}
+
+TEST(TextFileWriter, FailuresAreReportedAtClose) {
+    test::TempDir dir;
+    TextFileWriter cannotOpen;
+    EXPECT_FALSE(cannotOpen.Open(dir.File("no such dir/out.txt")));
+    cannotOpen.WriteLine("x");
+    EXPECT_FALSE(cannotOpen.Close());
+
+    // A full device takes the bytes into the buffer and refuses them when they are written.
+    TextFileWriter full;
+    if (!full.Open("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
+    full.WriteLine("lost");
+    EXPECT_FALSE(full.Close());
+    EXPECT_TRUE(full.Failed());
 }
 
 }  // namespace
