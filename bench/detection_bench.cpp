@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/input_file_detection.h"
+#include "frontend/core/input_file_detection.h"
 
 #ifdef __linux__
 #include <fcntl.h>

@@ -15,11 +15,11 @@
 
 #include "frontend/engine_output_lines.h"
 #include "frontend/engine_start.h"
-#include "frontend/file_dialogs.h"
 #include "frontend/notice_listener.h"
-#include "frontend/result_files.h"
 #include "frontend/run_close_question.h"
-#include "frontend/window_placement.h"
+#include "frontend/viewer/result_files.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/window_placement.h"
 
 namespace kivo::gui {
 namespace {

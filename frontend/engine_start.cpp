@@ -8,8 +8,8 @@
 
 #include "common/notice_address.h"
 #include "frontend/console_window.h"
-#include "frontend/edited_settings.h"
-#include "frontend/message_boxes.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/message_boxes.h"
 
 #if !defined(_WIN32)
 #include <csignal>

@@ -18,15 +18,17 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
-#include "frontend/file_dialogs.h"
-#include "frontend/grid.h"
+#include "frontend/core/output_proposal.h"
 #include "frontend/input_format_rules.h"
 #include "frontend/main_window.h"
-#include "frontend/message_boxes.h"
-#include "frontend/number_display.h"
-#include "frontend/output_proposal.h"
 #include "frontend/result_name_check.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/message_boxes.h"
+#include "frontend/widgets/number_display.h"
 
 namespace kivo::gui {
 namespace {
@@ -261,8 +263,13 @@ void TInputFileGroup::WarnOfResultNameClashes() {
 }
 
 void TInputFileGroup::ProposeOutputDirectory() {
-    if (!MayProposeOutputDirectory(form_.OutputDirEdit->text(), outputProposal_)) return;
-    const QString proposal = ProposedOutputDirectory(ListedPaths());
+    if (!MayProposeOutputDirectory(form_.OutputDirEdit->text().toStdString(),
+                                   outputProposal_.toStdString())) {
+        return;
+    }
+    std::vector<std::string> listed;
+    for (const QString& path : ListedPaths()) listed.push_back(path.toStdString());
+    const QString proposal = QString::fromStdString(ProposedOutputDirectory(listed));
     if (proposal.isEmpty()) return;
     outputProposal_ = proposal;
     form_.settings_.outputDirectory = proposal;

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "frontend/edited_settings.h"
-#include "frontend/input_file_detection.h"
+#include "frontend/core/input_file_detection.h"
+#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::gui {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "frontend/input_file_detection.h"
+#include "frontend/core/input_file_detection.h"
 
 namespace kivo::gui {
 

@@ -3,9 +3,9 @@
 
 #include "frontend/command_line.h"
 #include "frontend/main_window.h"
-#include "frontend/message_boxes.h"
 #include "frontend/viewer/kivo_logo.h"
 #include "frontend/viewer/splash_screen.h"
+#include "frontend/widgets/message_boxes.h"
 #include "kivo_version.h"
 
 int main(int argc, char** argv) {

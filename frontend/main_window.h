@@ -8,8 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "frontend/edited_settings.h"
-#include "frontend/window_placement.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/window_placement.h"
 
 class QAction;
 class QButtonGroup;

@@ -24,22 +24,22 @@
 #include <QVBoxLayout>
 
 #include "frontend/engine_start.h"
-#include "frontend/file_dialogs.h"
-#include "frontend/grid.h"
 #include "frontend/input_files.h"
 #include "frontend/input_format_rules.h"
 #include "frontend/main_window.h"
-#include "frontend/message_boxes.h"
 #include "frontend/notice_listener.h"
-#include "frontend/number_display.h"
-#include "frontend/result_files.h"
 #include "frontend/result_name_check.h"
 #include "frontend/run_close_question.h"
 #include "frontend/settings_files.h"
 #include "frontend/threshold_cells.h"
 #include "frontend/viewer/about_box.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/viewer/result_files.h"
 #include "frontend/viewer/result_windows.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/message_boxes.h"
+#include "frontend/widgets/number_display.h"
 
 // How the main window is built: its actions, menus, tool bar and the controls of both
 // columns, each with the object name that tests and accessibility find it by.

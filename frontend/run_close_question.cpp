@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "frontend/console_window.h"
-#include "frontend/file_dialogs.h"
-#include "frontend/message_boxes.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/message_boxes.h"
 
 namespace kivo::gui {
 namespace {

@@ -7,12 +7,12 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include "frontend/file_dialogs.h"
-#include "frontend/grid.h"
 #include "frontend/input_files.h"
 #include "frontend/main_window.h"
-#include "frontend/message_boxes.h"
-#include "frontend/result_files.h"
+#include "frontend/viewer/result_files.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/message_boxes.h"
 
 namespace kivo::gui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "common/settings_format.h"
-#include "frontend/edited_settings.h"
+#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::gui {
 

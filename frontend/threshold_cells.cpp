@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
-#include "frontend/grid.h"
-#include "frontend/message_boxes.h"
-#include "frontend/number_display.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/message_boxes.h"
+#include "frontend/widgets/number_display.h"
 
 namespace kivo::gui {
 namespace {

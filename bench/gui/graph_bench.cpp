@@ -14,10 +14,10 @@
 #include <functional>
 #include <vector>
 
-#include "frontend/edited_settings.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/graph_page.h"
 #include "frontend/viewer/graph_series.h"
+#include "frontend/widgets/edited_settings.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "common/result_tables.h"
-#include "frontend/edited_settings.h"
-#include "frontend/message_boxes.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/message_boxes.h"
 
 namespace {
 

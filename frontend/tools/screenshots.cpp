@@ -15,11 +15,7 @@
 
 #include "common/settings_format.h"
 #include "frontend/console_window.h"
-#include "frontend/file_dialogs.h"
-#include "frontend/grid.h"
 #include "frontend/main_window.h"
-#include "frontend/message_boxes.h"
-#include "frontend/result_files.h"
 #include "frontend/settings_files.h"
 #include "frontend/viewer/about_box.h"
 #include "frontend/viewer/distributions_page.h"
@@ -27,6 +23,10 @@
 #include "frontend/viewer/overview_grid.h"
 #include "frontend/viewer/overview_page.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/viewer/result_files.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/message_boxes.h"
 
 namespace {
 

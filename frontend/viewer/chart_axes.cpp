@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/result_tables.h"
-#include "frontend/viewer/scientific_text.h"
+#include "frontend/core/scientific_text.h"
 #include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {

@@ -11,9 +11,9 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include "frontend/edited_settings.h"
-#include "frontend/file_dialogs.h"
-#include "frontend/message_boxes.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/message_boxes.h"
 
 namespace kivo::gui {
 namespace {

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frontend/edited_settings.h"
-#include "frontend/grid.h"
+#include "frontend/core/histogram_classes.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
-#include "frontend/viewer/histogram_classes.h"
 #include "frontend/viewer/page_panel.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/grid.h"
 
 namespace kivo::gui {
 namespace {

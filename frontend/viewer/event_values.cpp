@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/result_tables.h"
-#include "frontend/number_display.h"
-#include "frontend/viewer/scientific_text.h"
+#include "frontend/core/scientific_text.h"
 #include "frontend/viewer/table_text.h"
+#include "frontend/widgets/number_display.h"
 
 namespace kivo::gui {
 namespace {

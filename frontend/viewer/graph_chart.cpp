@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/core/graph_navigation.h"
 #include "frontend/viewer/chart_axes.h"
-#include "frontend/viewer/graph_navigation.h"
 
 namespace kivo::gui {
 namespace {

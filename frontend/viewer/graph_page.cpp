@@ -16,16 +16,16 @@
 #include <memory>
 
 #include "common/code_tables.h"
-#include "frontend/edited_settings.h"
-#include "frontend/message_boxes.h"
+#include "frontend/core/graph_navigation.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
 #include "frontend/viewer/graph_chart.h"
-#include "frontend/viewer/graph_navigation.h"
 #include "frontend/viewer/graph_series.h"
 #include "frontend/viewer/page_panel.h"
 #include "frontend/viewer/worst_window_display.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/message_boxes.h"
 
 namespace kivo::gui {
 namespace {

@@ -12,13 +12,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "frontend/edited_settings.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/file_event_summary.h"
 #include "frontend/viewer/overview_grid.h"
 #include "frontend/viewer/page_panel.h"
 #include "frontend/viewer/table_text.h"
 #include "frontend/viewer/window_profile_chart.h"
+#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::gui {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "common/file_naming.h"
-#include "frontend/viewer/scientific_text.h"
+#include "frontend/core/scientific_text.h"
 #include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {

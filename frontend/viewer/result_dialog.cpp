@@ -15,16 +15,16 @@
 #include "common/code_tables.h"
 #include "common/file_naming.h"
 #include "common/result_tables.h"
-#include "frontend/file_dialogs.h"
-#include "frontend/grid.h"
-#include "frontend/message_boxes.h"
-#include "frontend/result_files.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
 #include "frontend/viewer/graph_page.h"
 #include "frontend/viewer/overview_page.h"
+#include "frontend/viewer/result_files.h"
 #include "frontend/viewer/worst_window_display.h"
-#include "frontend/window_placement.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/message_boxes.h"
+#include "frontend/widgets/window_placement.h"
 
 namespace kivo::gui {
 namespace {
@@ -71,13 +71,6 @@ void EmptyPage(QWidget* page) {
 }
 
 }  // namespace
-
-QString ResultFileBase(const EditedSettings& settings, int entryIndex) {
-    const EditedInputFile& input = settings.inputFiles.at(static_cast<size_t>(entryIndex));
-    return settings.outputDirectory + QDir::separator() +
-           QString::fromStdString(
-               EntryResultBase(input.fileName.toStdString(), settings.dataSource, input.segment));
-}
 
 QString ResultPageCaption(const EditedSettings& settings, int entryIndex) {
     const QString base = EntryBase(settings, entryIndex);

@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "frontend/edited_settings.h"
 #include "frontend/viewer/distributions_page.h"
 #include "frontend/viewer/result_table.h"
+#include "frontend/widgets/edited_settings.h"
 
 class QTabWidget;
 class QLabel;
@@ -18,11 +18,6 @@ class QPushButton;
 namespace kivo::gui {
 
 class TAGrid;
-
-/// The base path of the result tables of input entry `entryIndex`: the output directory, the
-/// file name without directory and last extension, and for the TOXSWA sources "_seg" and
-/// the segment (/out/run1_seg1 for /in/run1.out, segment 1).
-QString ResultFileBase(const EditedSettings& settings, int entryIndex);
 
 /// The caption of an input entry's result page: the file's base name, and for the TOXSWA
 /// sources its segment ("run1 (segment 1)").

@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "frontend/grid.h"
+#include "frontend/widgets/grid.h"
 
 namespace kivo::gui {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "common/result_tables.h"
+#include "frontend/core/graph_navigation.h"
 #include "frontend/viewer/chart_axes.h"
-#include "frontend/viewer/graph_navigation.h"
 #include "frontend/viewer/table_text.h"
 
 namespace kivo::gui {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -14,10 +15,10 @@
 #include <optional>
 
 #include "common/result_tables.h"
-#include "frontend/grid.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/table_text.h"
+#include "frontend/widgets/grid.h"
 
 namespace kivo::gui {
 namespace {
@@ -169,7 +170,10 @@ void AddWorstWindowSelector(QWidget* panel, TGraphChart& chart, const QString& s
     auto exact = std::make_shared<std::optional<ExactSeries>>();
     const auto show = [target, selector, exact, seriesFile]() {
         const int days = selector->currentData().toInt();
-        if (days > 0 && !exact->has_value()) *exact = ReadExactSeries(seriesFile);
+        if (days > 0 && !exact->has_value()) {
+            *exact = ReadExactSeries(QFile::encodeName(seriesFile).toStdString(),
+                                     seriesFile.toStdString());
+        }
         ShowWorstWindow(*target, exact->has_value() ? **exact : ExactSeries(), days);
     };
     QObject::connect(selector, &QComboBox::currentIndexChanged, &chart, show);

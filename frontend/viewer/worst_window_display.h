@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "common/result_reader.h"
-#include "frontend/viewer/graph_navigation.h"
-#include "frontend/viewer/worst_window.h"
+#include "frontend/core/graph_navigation.h"
+#include "frontend/core/worst_window.h"
 
 class QTabWidget;
 class QWidget;

@@ -10,10 +10,10 @@
 #include <cstdio>
 
 #include "common/settings_format.h"
-#include "frontend/grid.h"
 #include "frontend/main_window.h"
-#include "frontend/number_display.h"
 #include "frontend/settings_files.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/number_display.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "common/result_reader.h"
-#include "frontend/edited_settings.h"
-#include "frontend/grid.h"
+#include "frontend/core/histogram_classes.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/event_values.h"
-#include "frontend/viewer/histogram_classes.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/grid.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

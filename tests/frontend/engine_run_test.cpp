@@ -17,9 +17,9 @@
 
 #include "frontend/console_window.h"
 #include "frontend/engine_start.h"
-#include "frontend/grid.h"
 #include "frontend/run_close_question.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/widgets/grid.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "frontend/file_dialogs.h"
-#include "frontend/grid.h"
 #include "frontend/main_window.h"
-#include "frontend/message_boxes.h"
+#include "frontend/widgets/file_dialogs.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/message_boxes.h"
 
 namespace kivo::gui::test {
 

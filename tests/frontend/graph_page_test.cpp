@@ -18,11 +18,11 @@
 
 #include "common/number_formats.h"
 #include "common/result_reader.h"
-#include "frontend/edited_settings.h"
+#include "frontend/core/graph_navigation.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_chart.h"
-#include "frontend/viewer/graph_navigation.h"
 #include "frontend/viewer/graph_series.h"
+#include "frontend/widgets/edited_settings.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

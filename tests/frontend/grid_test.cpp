@@ -1,4 +1,4 @@
-#include "frontend/grid.h"
+#include "frontend/widgets/grid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-#include "frontend/message_boxes.h"
+#include "frontend/widgets/message_boxes.h"
 
 using kivo::gui::EscapeRule;
 using kivo::gui::TAGrid;

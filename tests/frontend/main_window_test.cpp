@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "frontend/grid.h"
-#include "frontend/number_display.h"
+#include "frontend/widgets/grid.h"
+#include "frontend/widgets/number_display.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

@@ -16,8 +16,8 @@
 #include <QtTest>
 
 #include "engine/completion_notice.h"
-#include "frontend/result_files.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/viewer/result_files.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

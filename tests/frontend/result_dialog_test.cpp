@@ -14,9 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "frontend/edited_settings.h"
-#include "frontend/grid.h"
+#include "frontend/viewer/result_files.h"
 #include "frontend/viewer/result_windows.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/grid.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

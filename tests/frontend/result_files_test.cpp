@@ -1,13 +1,13 @@
-#include "frontend/result_files.h"
+#include "frontend/viewer/result_files.h"
 
 #include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "frontend/edited_settings.h"
 #include "frontend/main_window.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/widgets/edited_settings.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

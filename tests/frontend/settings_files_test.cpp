@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include "common/settings_format.h"
-#include "frontend/grid.h"
 #include "frontend/main_window.h"
+#include "frontend/widgets/grid.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include "frontend/console_window.h"
-#include "frontend/edited_settings.h"
 #include "frontend/main_window.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/widgets/edited_settings.h"
 
 using namespace kivo::gui;
 

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "frontend/edited_settings.h"
-#include "frontend/grid.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/grid.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;

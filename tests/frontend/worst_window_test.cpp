@@ -1,6 +1,7 @@
-#include "frontend/viewer/worst_window.h"
+#include "frontend/core/worst_window.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,7 +65,8 @@ bool RunEngine(const QString& settingsPath, const QByteArray& lines) {
 
 /// Compares the worst window of every window size with the "Max" rows of the table.
 void CompareWithTable(const QString& seriesPath, const QString& tablePath) {
-    const ExactSeries series = ReadExactSeries(seriesPath);
+    const ExactSeries series =
+        ReadExactSeries(QFile::encodeName(seriesPath).toStdString(), seriesPath.toStdString());
     QVERIFY(!series.readError);
     const TextTable table = ReadTextTable(tablePath);
     QVERIFY(table.found);

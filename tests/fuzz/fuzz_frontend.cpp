@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/input_file_detection.h"
-#include "frontend/viewer/histogram_classes.h"
+#include "frontend/core/histogram_classes.h"
+#include "frontend/core/input_file_detection.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/file_dialogs.h"
+#include "frontend/widgets/file_dialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

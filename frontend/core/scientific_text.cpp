@@ -1,4 +1,4 @@
-#include "frontend/viewer/scientific_text.h"
+#include "frontend/core/scientific_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frontend/message_boxes.h"
+#include "frontend/widgets/message_boxes.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "frontend/window_placement.h"
+#include "frontend/widgets/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <vector>
 
 namespace kivo::gui {
@@ -12,8 +12,9 @@ struct ExactSeries {
     bool readError = false;  ///< reading stopped at a row that does not read
 };
 
-/// Reads every row of a series file with the engine's row reader, in full precision.
-ExactSeries ReadExactSeries(const QString& path);
+/// Reads every row of the series file `path` (in the platform's file name encoding) with the
+/// engine's row reader, in full precision; `displayName` names the file in messages.
+ExactSeries ReadExactSeries(const std::string& path, const std::string& displayName);
 
 /// The moving window of one length whose TWAC is the highest of a series.
 struct WorstWindow {

@@ -1,6 +1,6 @@
-#include "frontend/viewer/worst_window.h"
+#include "frontend/core/worst_window.h"
 
-#include <QFile>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,9 +17,9 @@ constexpr int kMaxCandidates = 64;
 
 }  // namespace
 
-ExactSeries ReadExactSeries(const QString& path) {
+ExactSeries ReadExactSeries(const std::string& path, const std::string& displayName) {
     ExactSeries series;
-    ConcentrationStream in(QFile::encodeName(path).toStdString(), path.toStdString());
+    ConcentrationStream in(path, displayName);
     try {
         ForEachConcentrationRow(in, [&](const TTimeConcentration& row) {
             series.t.push_back(row.t);
@@ -43,18 +43,18 @@ int StepsPerDay(const std::vector<double>& t) {
 WorstWindow FindWorstWindow(const ExactSeries& series, int days) {
     WorstWindow worst;
     const std::vector<double>& values = series.concentrations;
-    const auto size = static_cast<qsizetype>(values.size());
-    const qsizetype length = WindowLengthSamples(days, StepsPerDay(series.t));
+    const auto size = static_cast<std::ptrdiff_t>(values.size());
+    const std::ptrdiff_t length = WindowLengthSamples(days, StepsPerDay(series.t));
     if (length <= 0 || length > size) return worst;
     // A running sum in long double finds the candidate; the winner and any window within
     // rounding of it are then summed exactly as the analysis does.
     long double running = 0.0L;
-    for (qsizetype i = 0; i < length; ++i) running += values[static_cast<std::size_t>(i)];
+    for (std::ptrdiff_t i = 0; i < length; ++i) running += values[static_cast<std::size_t>(i)];
     std::vector<long double> sums;
     sums.reserve(static_cast<std::size_t>(size - length + 1));
     sums.push_back(running);
     long double best = running;
-    for (qsizetype last = length; last < size; ++last) {
+    for (std::ptrdiff_t last = length; last < size; ++last) {
         running += values[static_cast<std::size_t>(last)] -
                    values[static_cast<std::size_t>(last - length)];
         sums.push_back(running);
@@ -62,12 +62,12 @@ WorstWindow FindWorstWindow(const ExactSeries& series, int days) {
     }
     const long double tolerance = 1e-12L * (best < 0 ? -best : best) + 1e-300L;
     double bestSum = 0.0;
-    qsizetype bestLast = -1;
+    std::ptrdiff_t bestLast = -1;
     int candidates = 0;
     for (std::size_t k = 0; k < sums.size() && candidates < kMaxCandidates; ++k) {
         if (sums[k] < best - tolerance) continue;
         ++candidates;
-        const qsizetype last = static_cast<qsizetype>(k) + length - 1;
+        const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(k) + length - 1;
         const double exact = RingWindowSum(values, last, length);
         if (bestLast < 0 || exact > bestSum) {
             bestSum = exact;

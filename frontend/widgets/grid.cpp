@@ -1,4 +1,4 @@
-#include "frontend/grid.h"
+#include "frontend/widgets/grid.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "frontend/message_boxes.h"
+#include "frontend/widgets/message_boxes.h"
 
 namespace kivo::gui {
 

@@ -1,4 +1,4 @@
-#include "frontend/input_file_detection.h"
+#include "frontend/core/input_file_detection.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "frontend/number_display.h"
+#include "frontend/widgets/number_display.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -7,6 +7,11 @@ namespace kivo::gui {
 
 struct EditedSettings;
 
+/// The base path of the result tables of input entry `entryIndex`: the output directory, the
+/// file name without directory and last extension, and for the TOXSWA sources "_seg" and
+/// the segment (/out/run1_seg1 for /in/run1.out, segment 1).
+QString ResultFileBase(const EditedSettings& settings, int entryIndex);
+
 /// The three result tables a run writes for input entry `entryIndex`, in page order.
 QStringList ResultTablePaths(const EditedSettings& settings, int entryIndex);
 

@@ -1,14 +1,20 @@
-#include "frontend/result_files.h"
+#include "frontend/viewer/result_files.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "common/result_tables.h"
-#include "frontend/edited_settings.h"
-#include "frontend/viewer/result_dialog.h"
 #include "frontend/viewer/table_text.h"
+#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::gui {
+
+QString ResultFileBase(const EditedSettings& settings, int entryIndex) {
+    const EditedInputFile& input = settings.inputFiles.at(static_cast<size_t>(entryIndex));
+    return settings.outputDirectory + QDir::separator() +
+           QString::fromStdString(
+               EntryResultBase(input.fileName.toStdString(), settings.dataSource, input.segment));
+}
 
 QStringList ResultTablePaths(const EditedSettings& settings, int entryIndex) {
     const std::string base = ResultFileBase(settings, entryIndex).toStdString();

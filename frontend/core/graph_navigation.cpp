@@ -1,4 +1,4 @@
-#include "frontend/viewer/graph_navigation.h"
+#include "frontend/core/graph_navigation.h"
 
 #include <algorithm>
 #include <cmath>

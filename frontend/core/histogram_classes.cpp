@@ -1,4 +1,4 @@
-#include "frontend/viewer/histogram_classes.h"
+#include "frontend/core/histogram_classes.h"
 
 #include <cmath>
 
