@@ -11,13 +11,14 @@
 #include "frontend/viewer/distributions_page.h"
 #include "frontend/viewer/result_table.h"
 
+class QAbstractItemModel;
 class QTabWidget;
 class QLabel;
 class QPushButton;
 
 namespace kivo::gui {
 
-class TAGrid;
+class TResultGrid;
 
 /// The base path of the result tables of input entry `entryIndex`: the output directory, the
 /// file name without directory and last extension, and for the TOXSWA sources "_seg" and
@@ -55,7 +56,7 @@ class TResultDlg : public QDialog {
     /// The distribution pages filled so far, in the order they were filled.
     const THistogramTabs& HistogramTabs() const { return histogramTabs_; }
     /// The table grids filled so far, three per input entry, in the order they were filled.
-    const QList<TAGrid*>& TableGrids() const { return tableGrids_; }
+    const QList<TResultGrid*>& TableGrids() const { return tableGrids_; }
 
     /// The event parameters the distributions offer.
     QStringList ParameterNames;
@@ -73,13 +74,15 @@ class TResultDlg : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    TAGrid* AddTablePage(QTabWidget& inner, const QString& caption, const QString& path);
+    TResultGrid* AddTablePage(QTabWidget& inner, const QString& caption, const QString& path,
+                              QAbstractItemModel* records, const QString& problem);
+    void OpenEntryGraphAtEvent(int entry, double start, double duration);
     void ShowGraphPage(QWidget* graph, int entry);
     void ClearPages();
 
     EditedSettings settings_;
     THistogramTabs histogramTabs_;
-    QList<TAGrid*> tableGrids_;
+    QList<TResultGrid*> tableGrids_;
     /// Graph pages holding a series, least recently shown first.
     QList<QPointer<QWidget>> loadedGraphs_;
 };
