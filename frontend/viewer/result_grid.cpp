@@ -115,6 +115,15 @@ void TResultGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Enter moves one row down, as in the other grids, and never reaches the window's
+    // default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        const QModelIndex below = moveCursor(MoveDown, Qt::NoModifier);
+        if (below.isValid()) setCurrentIndex(below);
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -12,7 +12,8 @@ QString SelectedCellsText(const QAbstractItemModel& model, const QModelIndexList
 
 /// A read-only grid of a result table: the column titles stay at the top while the rows
 /// scroll, numbers show the user's decimal separator, Ctrl+C copies the selected cells (with
-/// the titles when the whole table is selected), and Tab moves on to the next control.
+/// the titles when the whole table is selected), Enter moves one row down and Tab moves on to
+/// the next control.
 class TResultGrid : public QTableView {
     Q_OBJECT
 

@@ -320,8 +320,8 @@ class ResultDialogTest : public QObject {
         QCOMPARE(LocalizedCellText(cell, QLocale::c()), cell);
     }
 
-    // Ctrl+C on the heading and two rows gives three TAB-separated lines ending in CR LF;
-    // cutting, deleting and pasting change the grid only, never the file.
+    // Ctrl+C on two rows gives two TAB-separated lines ending in CR LF, on the whole table
+    // the titles as well; cutting, deleting and pasting never change the file.
     void copiesSelectionAndLeavesFilesAlone() {
         MessageRecorder messages;
         QTemporaryDir dir;
@@ -350,6 +350,11 @@ class ResultDialogTest : public QObject {
                                 "0.1\t1\t1982-03-01\t2.500\r\n"
                                 "0.1\t2\t1982-04-01\t\r\n"
                                 "0.5\t\t\t\r\n"));
+        // Enter moves down a row and leaves the viewer open.
+        grid.setCurrentIndex(grid.model()->index(0, 1));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(grid.currentIndex(), grid.model()->index(1, 1));
+        QVERIFY(dialog.isVisible());
         QTest::keyClick(&grid, Qt::Key_X, Qt::ControlModifier);
         QTest::keyClick(&grid, Qt::Key_Delete);
         QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
