@@ -71,7 +71,10 @@ double EventLoopDelayMs() {
 
 /// Shows the graph page of entry `entry` and waits for its series; returns the longest gap
 /// between two 10 ms ticks of the event loop meanwhile (the worst stall a click would meet).
-double ShowGraphAndWait(kivo::gui::TResultDlg& viewer, int entry, double& readMs) {
+/// `firstPictureMs` is the time until the chart first drew a line, `readMs` until it holds the
+/// whole series.
+double ShowGraphAndWait(kivo::gui::TResultDlg& viewer, int entry, double& firstPictureMs,
+                        double& readMs) {
     // With several files the "All files" page comes first.
     const int index = entry + (viewer.Pages->tabText(0) == QStringLiteral("All files") ? 1 : 0);
     viewer.Pages->setCurrentIndex(index);
@@ -80,6 +83,15 @@ double ShowGraphAndWait(kivo::gui::TResultDlg& viewer, int entry, double& readMs
     clock.start();
     inner->setCurrentIndex(3);
     auto* chart = inner->widget(3)->findChild<kivo::gui::TGraphChart*>();
+    firstPictureMs = -1.0;
+    if (chart != nullptr) {
+        QObject::connect(chart, &QCustomPlot::afterReplot, chart, [&, chart]() {
+            if (firstPictureMs < 0.0 && chart->graphCount() > 0 &&
+                chart->graph(0)->dataCount() > 0) {
+                firstPictureMs = clock.nsecsElapsed() / 1e6;
+            }
+        });
+    }
     double worst = clock.nsecsElapsed() / 1e6;
     qint64 last = clock.nsecsElapsed();
     QTimer tick;
@@ -93,7 +105,11 @@ double ShowGraphAndWait(kivo::gui::TResultDlg& viewer, int entry, double& readMs
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     readMs = clock.nsecsElapsed() / 1e6;
+    while (chart != nullptr && firstPictureMs < 0.0) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     QApplication::processEvents();
+    if (chart != nullptr) QObject::disconnect(chart, &QCustomPlot::afterReplot, chart, nullptr);
     return worst;
 }
 
@@ -147,15 +163,24 @@ int main(int argc, char** argv) {
         "%d files x %ld rows: viewer usable after %.1f ms (event loop answered in %.1f ms)\n",
         kFiles, rows, usableMs, delay);
     double worstStall = 0.0;
+    double slowestFirst = 0.0;
+    double slowestWhole = 0.0;
     for (int entry = 0; entry < kFiles; ++entry) {
+        double firstMs = 0.0;
         double readMs = 0.0;
-        const double stall = ShowGraphAndWait(viewer, entry, readMs);
+        const double stall = ShowGraphAndWait(viewer, entry, firstMs, readMs);
         worstStall = std::max(worstStall, stall);
+        slowestFirst = std::max(slowestFirst, firstMs);
+        slowestWhole = std::max(slowestWhole, readMs);
         std::printf(
-            "  graph %d: series read in the background in %7.1f ms, longest event-loop "
-            "stall %6.1f ms, resident %6.1f MB\n",
-            entry + 1, readMs, stall, StatusKb("VmRSS:") / 1024.0);
+            "  graph %d: first picture after %7.1f ms, whole series read in the background in "
+            "%7.1f ms, longest event-loop stall %6.1f ms, resident %6.1f MB\n",
+            entry + 1, firstMs, readMs, stall, StatusKb("VmRSS:") / 1024.0);
     }
+    std::printf(
+        "graph on screen: first picture after at most %.1f ms, whole series after at most "
+        "%.1f ms (ratio %.2f; target: first picture within 1000 ms)\n",
+        slowestFirst, slowestWhole, slowestWhole > 0.0 ? slowestFirst / slowestWhole : 0.0);
     std::printf(
         "longest stall %.1f ms; resident at start %.1f MB, peak %.1f MB, now %.1f MB "
         "(target: usable within 500 ms, below 300 MB)\n",

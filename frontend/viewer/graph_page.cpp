@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "common/code_tables.h"
 #include "frontend/core/graph_navigation.h"
@@ -31,6 +35,13 @@ namespace kivo::gui {
 namespace {
 
 constexpr int kChartTag = 10;
+/// A series still being read after this long shows the rows read so far, and then again
+/// every interval; the page looks for a new picture at every poll.
+constexpr qint64 kFirstPreviewMs = 150;
+constexpr qint64 kPreviewIntervalMs = 500;
+constexpr int kPollMs = 50;
+/// Pixel columns of a preview over the whole expected time span.
+constexpr int kPreviewColumns = 2000;
 
 enum class ButtonPicture { ScrollLeft, ZoomIn, ZoomOut, ScrollRight };
 
@@ -230,6 +241,7 @@ void SetUpChart(TGraphChart& chart, const QString& unitName) {
 void ShowSeries(TGraphChart& chart, QWidget* panel, GraphSeries series, const QString& seriesFile,
                 const std::vector<double>& thresholds, const ChartExportInfo& exportInfo) {
     QWidget* page = chart.parentWidget();
+    chart.clearGraphs();  // the picture drawn while the series was read
     QCPGraph* concentration = chart.addGraph();
     concentration->setName(QStringLiteral("Concentration"));
     concentration->setPen(QPen(Qt::black, 1));
@@ -267,19 +279,49 @@ void ShowSeries(TGraphChart& chart, QWidget* panel, GraphSeries series, const QS
     }
 }
 
-/// What a background reading shares with the page: how far it got, and whether the page
-/// still wants the result.
+/// What a background reading shares with the page: how far it got, whether the page still
+/// wants the result, and the latest picture of the rows read so far.
 struct ReadingState {
     std::atomic<int> permille{0};
     std::atomic<bool> wanted{true};
+    QElapsedTimer clock;  ///< since the reading started
+    qint64 nextPreviewMs = kFirstPreviewMs;
+    std::mutex previewLock;
+    std::optional<SeriesPreview> preview;  ///< not yet drawn
+
+    /// On the reading thread: keeps a picture of the rows so far when one is due.
+    void TakeSnapshot(const GraphSeries& sofar, double share) {
+        if (clock.elapsed() < nextPreviewMs) return;
+        SeriesPreview picture = PreviewOf(sofar, share, kPreviewColumns);
+        nextPreviewMs = clock.elapsed() + kPreviewIntervalMs;
+        const std::lock_guard<std::mutex> lock(previewLock);
+        preview = std::move(picture);
+    }
+    /// On the page's thread: the picture not yet drawn, if any.
+    std::optional<SeriesPreview> TakePreview() {
+        const std::lock_guard<std::mutex> lock(previewLock);
+        return std::exchange(preview, std::nullopt);
+    }
 };
 
-/// Reads the series on a worker thread; meanwhile the panel shows a progress bar and the
-/// chart a busy cursor. A page closed before the end stops the reading.
+/// Draws the picture of the rows read so far as graph 0, on the time span the whole file is
+/// expected to take.
+void ShowPreview(TGraphChart& chart, const SeriesPreview& preview) {
+    if (chart.graphCount() == 0) chart.addGraph()->setPen(QPen(Qt::black, 1));
+    chart.graph(0)->data()->set(preview.points, true);
+    chart.setView(ShowableRange(preview.xLow, preview.xHigh),
+                  ShowableRange(0.0, std::max(0.0, preview.yHigh)));
+    chart.replot(QCustomPlot::rpQueuedReplot);
+}
+
+/// Reads the series on a worker thread; meanwhile the panel shows a progress bar, the chart a
+/// busy cursor and, for a long series, the rows read so far. A page closed before the end
+/// stops the reading.
 void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& seriesFile,
                             const std::vector<double>& thresholds,
                             const ChartExportInfo& exportInfo) {
     auto state = std::make_shared<ReadingState>();
+    state->clock.start();
     auto* progress = new QProgressBar(panel);
     progress->setObjectName(QStringLiteral("SeriesReadingProgress"));
     progress->setRange(0, 1000);
@@ -287,9 +329,13 @@ void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& s
     progress->setGeometry(8, 6, 360, 21);
     chart.setCursor(Qt::BusyCursor);
     auto* poll = new QTimer(progress);
-    QObject::connect(poll, &QTimer::timeout, progress,
-                     [progress, state]() { progress->setValue(state->permille.load()); });
-    poll->start(100);
+    QObject::connect(poll, &QTimer::timeout, progress, [progress, state, &chart]() {
+        progress->setValue(state->permille.load());
+        if (std::optional<SeriesPreview> preview = state->TakePreview()) {
+            ShowPreview(chart, *preview);
+        }
+    });
+    poll->start(kPollMs);
     QObject::connect(&chart, &QObject::destroyed, [state]() { state->wanted = false; });
 
     auto* watcher = new QFutureWatcher<GraphSeries>(&chart);
@@ -302,10 +348,15 @@ void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& s
                          watcher->deleteLater();
                      });
     watcher->setFuture(QtConcurrent::run([seriesFile, thresholds, state]() {
-        return ReadGraphSeries(seriesFile, thresholds, [&state](double share) {
-            state->permille = static_cast<int>(share * 1000.0);
-            return state->wanted.load();
-        });
+        return ReadGraphSeries(
+            seriesFile, thresholds,
+            [&state](double share) {
+                state->permille = static_cast<int>(share * 1000.0);
+                return state->wanted.load();
+            },
+            [&state](const GraphSeries& sofar, double share) {
+                state->TakeSnapshot(sofar, share);
+            });
     }));
 }
 

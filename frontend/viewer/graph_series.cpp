@@ -60,7 +60,7 @@ std::pair<std::size_t, std::size_t> ViewIndices(const SeriesSamples& samples, do
 }  // namespace
 
 GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thresholds,
-                            const ReadProgress& progress) {
+                            const ReadProgress& progress, const ReadSnapshot& snapshot) {
     GraphSeries series;
     std::vector<ExposureSpanTracker> trackers;
     for (double threshold : thresholds) trackers.emplace_back(threshold);
@@ -85,11 +85,14 @@ GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thre
             for (std::size_t i = 0; i < trackers.size(); ++i) {
                 trackers[i].Take(row.t, row.concentration, series.spans[i]);
             }
-            if (progress && ++rows % kProgressRows == 0 && fileSize > 0 &&
-                !progress(static_cast<double>(std::ftell(file)) / static_cast<double>(fileSize))) {
+            if ((!progress && !snapshot) || ++rows % kProgressRows != 0 || fileSize <= 0) continue;
+            const double share =
+                static_cast<double>(std::ftell(file)) / static_cast<double>(fileSize);
+            if (progress && !progress(share)) {
                 series.cancelled = true;
                 return series;
             }
+            if (snapshot) snapshot(series, share);
         }
         series.readError = !in.ReachedEnd();
     } catch (const FatalError&) {
@@ -97,6 +100,24 @@ GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thre
     }
     for (std::size_t i = 0; i < trackers.size(); ++i) trackers[i].Finish(series.spans[i]);
     return series;
+}
+
+SeriesPreview PreviewOf(const GraphSeries& sofar, double share, int columns) {
+    SeriesPreview preview;
+    preview.xLow = sofar.xLow;
+    preview.xHigh = sofar.xHigh;
+    preview.yLow = sofar.yLow;
+    preview.yHigh = sofar.yHigh;
+    if (sofar.samples.size() == 0) return preview;
+    // Rows of a file take about the same bytes each, so time runs on in proportion.
+    if (share > 0.0 && share < 1.0 && sofar.samples.ordered) {
+        preview.xHigh = sofar.xLow + (sofar.xHigh - sofar.xLow) / share;
+    }
+    const double span = preview.xHigh - preview.xLow;
+    const double readPart = span > 0.0 ? (sofar.xHigh - sofar.xLow) / span : 1.0;
+    const int readColumns = std::max(1, static_cast<int>(columns * readPart));
+    preview.points = ReducedPoints(sofar.samples, sofar.xLow, sofar.xHigh, readColumns);
+    return preview;
 }
 
 std::optional<ValueRange> VisibleValueRange(const SeriesSamples& samples, double xLow, double xHigh,

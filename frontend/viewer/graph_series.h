@@ -41,12 +41,28 @@ struct GraphSeries {
 /// reading.
 using ReadProgress = std::function<bool(double share)>;
 
+/// Shown the rows read so far and the share of the file they take, at the same times as the
+/// progress, on the reading thread.
+using ReadSnapshot = std::function<void(const GraphSeries& sofar, double share)>;
+
 /// Reads every row of a series file with the engine's row reader; a row that does not read
 /// ends the reading with readError set, keeping the rows before it. The exposure events of
 /// every threshold are found in the same pass, from the exact values and by the analysis'
 /// rule, so each span is an event of the events table. Safe to call from a worker thread.
 GraphSeries ReadGraphSeries(const QString& path, const std::vector<double>& thresholds,
-                            const ReadProgress& progress = {});
+                            const ReadProgress& progress = {}, const ReadSnapshot& snapshot = {});
+
+/// A first picture of a series still being read: its rows so far, reduced to the lowest and
+/// highest of each pixel column, on the time axis the whole file is expected to span.
+struct SeriesPreview {
+    QVector<QCPGraphData> points;
+    double xLow = 0.0, xHigh = 0.0;  ///< expected time span of the whole file
+    double yLow = 0.0, yHigh = 0.0;  ///< concentrations of the rows so far
+};
+
+/// The preview of the rows read so far, which take `share` of the file, on `columns` pixel
+/// columns for the whole expected span (the end is extrapolated from the share read).
+SeriesPreview PreviewOf(const GraphSeries& sofar, double share, int columns);
 
 /// The smallest and largest concentration between two times.
 struct ValueRange {

@@ -1,55 +1,23 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
-#include <QTableView>
-#include <memory>
-#include <vector>
+#include <optional>
 
-#include "frontend/viewer/overview_tables.h"
+#include "frontend/viewer/result_grid.h"
 
 namespace kivo::gui {
 
-/// The cells of a column as numbers (the leading number of each cell, NaN for "-" or an empty
-/// cell), or an empty list when the column holds text.
-std::vector<double> NumericColumn(const TextTable& table, int column);
-
-/// The selected cells as the grids copy them: TAB between cells, CR LF after each row, rows
-/// and columns in the order shown, cells not selected inside the selection's bounds empty.
-QString SelectedCellsText(const QAbstractItemModel& model, const QModelIndexList& selected);
-
-/// A read-only table model over a TextTable; the sort role gives numbers in numeric columns,
-/// each column read as numbers when it is first sorted.
-class TextTableModel : public QAbstractTableModel {
-    Q_OBJECT
-
-  public:
-    static constexpr int kSortRole = Qt::UserRole;
-
-    explicit TextTableModel(std::shared_ptr<const TextTable> table, QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-  private:
-    const std::vector<double>& NumbersOf(int column) const;
-    std::shared_ptr<const TextTable> table_;
-    mutable std::vector<std::vector<double>> numbers_;
-    mutable std::vector<bool> numbersRead_;
-};
-
-/// The filter row's choices; an empty text lets every row pass.
+/// The filter row's choices; a choice left empty lets every row pass.
 struct OverviewFilter {
-    QString scenario;   ///< exact scenario cell
-    QString threshold;  ///< threshold key (1.000e-01)
-    QString window;     ///< exact window size cell
+    std::optional<QString> scenario;  ///< exact scenario
+    std::optional<double> threshold;  ///< threshold concentration as the tables key it
+    std::optional<int> windowDays;    ///< window length in days ...
+    bool userWindow = false;          ///< ... and whether it is the user window
 };
 
-/// Sorts (numerically where the column is numeric) and filters an overview table by scenario,
-/// threshold and window size, each applied where the table has such a column.
+/// Sorts an overview table by the typed values of its cells (numbers as numbers, a cell
+/// without a number first) and filters it by scenario, threshold and window, each applied
+/// where the table's rows have such a value.
 class OverviewFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 
@@ -63,23 +31,19 @@ class OverviewFilterModel : public QSortFilterProxyModel {
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
   private:
-    int ColumnTitled(const QString& start) const;
     OverviewFilter filter_;
 };
 
 /// A sortable grid of an overview table: click a heading to sort, Ctrl+C copies the selected
 /// cells as the other grids do.
-class TOverviewGrid : public QTableView {
+class TOverviewGrid : public TResultGrid {
     Q_OBJECT
 
   public:
     explicit TOverviewGrid(QWidget* parent = nullptr);
-    /// Shows `model` through a filter model of this grid.
-    void setTable(TextTableModel* model);
+    /// Shows `model`, which the grid takes over, through a filter model of this grid.
+    void setTable(QAbstractItemModel* model);
     OverviewFilterModel* filterModel() const { return filter_; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     OverviewFilterModel* filter_;

@@ -2,10 +2,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
@@ -13,8 +16,10 @@
 #include <cmath>
 
 #include "frontend/viewer/chart_export.h"
+#include "frontend/viewer/event_values.h"
 #include "frontend/viewer/file_event_summary.h"
 #include "frontend/viewer/overview_grid.h"
+#include "frontend/viewer/overview_models.h"
 #include "frontend/viewer/page_panel.h"
 #include "frontend/viewer/table_text.h"
 #include "frontend/viewer/window_profile_chart.h"
@@ -24,10 +29,6 @@ namespace kivo::gui {
 namespace {
 
 const QString kAll = QStringLiteral("(all)");
-
-std::shared_ptr<const TextTable> Shared(TextTable table) {
-    return std::make_shared<const TextTable>(std::move(table));
-}
 
 QComboBox* FilterCombo(QHBoxLayout* row, const QString& label, const QString& name) {
     auto* caption = new QLabel(label);
@@ -42,14 +43,35 @@ QComboBox* FilterCombo(QHBoxLayout* row, const QString& label, const QString& na
     return combo;
 }
 
-void FillCombo(QComboBox* combo, const QStringList& items) {
+/// Fills a filter with its choices: texts shown and the values they stand for.
+void FillCombo(QComboBox* combo, const QStringList& items, const QVariantList& values = {}) {
     combo->clear();
     combo->addItem(kAll);
-    combo->addItems(items);
+    for (qsizetype i = 0; i < items.size(); ++i) combo->addItem(items[i], values.value(i));
 }
 
-QString ChoiceOf(const QComboBox* combo) {
-    return combo->currentIndex() <= 0 ? QString() : combo->currentText();
+/// The value chosen in a filter, nothing for "(all)".
+QVariant ChoiceOf(const QComboBox* combo) {
+    return combo->currentIndex() <= 0 ? QVariant() : combo->currentData();
+}
+
+template <typename Value>
+std::optional<Value> Chosen(const QVariant& choice) {
+    return choice.isValid() ? std::optional<Value>(choice.value<Value>()) : std::nullopt;
+}
+
+/// The windows of the moving window rows, in the order the table first names them: their
+/// cell text and the (days, user window) pair the filter compares.
+void WindowChoices(const kivo::OverviewWindowTable& windows, QStringList& texts,
+                   QVariantList& values) {
+    QSet<QPair<int, bool>> seen;
+    for (const auto& row : windows.rows) {
+        const QPair<int, bool> window(row.record.days, row.record.userWindow);
+        if (seen.contains(window)) continue;
+        seen.insert(window);
+        texts << TableText(row.record.sizeText);
+        values << QVariant::fromValue(QPoint(window.first, window.second ? 1 : 0));
+    }
 }
 
 TOverviewGrid* AddGrid(QTabWidget* tabs, const QString& caption, const QString& name) {
@@ -59,8 +81,9 @@ TOverviewGrid* AddGrid(QTabWidget* tabs, const QString& caption, const QString& 
     return grid;
 }
 
-void ShowTable(TOverviewGrid* grid, const std::shared_ptr<const TextTable>& table) {
-    grid->setTable(new TextTableModel(table));
+/// The tables of a loaded overview, sharing its lifetime.
+std::shared_ptr<const OverviewTables> TablesOf(const std::shared_ptr<LoadedOverview>& overview) {
+    return {overview, &overview->tables};
 }
 
 }  // namespace
@@ -78,17 +101,26 @@ LoadedOverview LoadOverview(const OverviewPageInput& input) {
     LoadedOverview overview;
     overview.tables = ReadOverviewTables(input.outputDirectory, input.inputFiles, false);
     const OverviewTables& tables = overview.tables;
-    overview.eventsPerFile =
-        Shared(EventsPerFileTable(tables, SummariseEventsPerFile(tables, input.thresholds)));
-    overview.eventSummary = Shared(tables.eventSummary);
-    overview.movingWindows = Shared(tables.movingWindows);
+    overview.eventsPerFile = SummariseEventsPerFile(tables, input.thresholds);
     overview.windows = ProfileWindows(tables);
     overview.statistics = ProfileStatistics(tables);
     return overview;
 }
 
-TextTable LoadOverviewEvents(const OverviewPageInput& input) {
-    return ReadTextTable(OverviewTablePath(input.outputDirectory, ResultTable::Events));
+OverviewTables LoadOverviewEvents(const OverviewPageInput& input) {
+    // The summaries are read again: their rows tell which input file each event row is of.
+    OverviewTables tables = ReadOverviewTables(input.outputDirectory, input.inputFiles, false);
+    QFile file(OverviewTablePath(input.outputDirectory, ResultTable::Events));
+    tables.events.found = file.open(QIODevice::ReadOnly);
+    if (tables.events.found) {
+        const QByteArray bytes = file.readAll();
+        tables.eventRecords =
+            kivo::ParseOverviewEvents(std::string_view(bytes.constData(), bytes.size()),
+                                      QFile::encodeName(file.fileName()).toStdString())
+                .table;
+    }
+    JoinOverviewRows(tables, input.inputFiles);
+    return tables;
 }
 
 TOverviewPage::TOverviewPage(OverviewPageInput input, QWidget* parent)
@@ -129,6 +161,8 @@ TOverviewPage::TOverviewPage(OverviewPageInput input, QWidget* parent)
     for (QComboBox* combo : {ScenarioFilter, ThresholdFilter, WindowFilter}) {
         connect(combo, &QComboBox::currentIndexChanged, this, [this]() { ApplyFilter(); });
     }
+    connect(EventsGrid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { OpenEvent(index); });
     StartReading();
 }
 
@@ -204,7 +238,7 @@ void TOverviewPage::StartReading() {
     connect(summaries, &QThread::finished, this, [page, overview]() {
         if (page) page->ShowLoaded(overview);
     });
-    auto events = std::make_shared<TextTable>();
+    auto events = std::make_shared<OverviewTables>();
     QThread* eventRows =
         QThread::create([events, input = input_]() { *events = LoadOverviewEvents(input); });
     connect(eventRows, &QThread::finished, this, [page, events]() {
@@ -226,35 +260,57 @@ void TOverviewPage::ShowMissingFiles(bool missing) {
     }
 }
 
-void TOverviewPage::ShowEvents(std::shared_ptr<const TextTable> events) {
+void TOverviewPage::ShowEvents(std::shared_ptr<const OverviewTables> events) {
     eventsLoaded_ = true;
-    ShowMissingFiles(!events->found);
-    ShowTable(EventsGrid, events);
+    ShowMissingFiles(!events->events.found);
+    EventsGrid->setTable(
+        new OverviewEventsModel(events, events->eventRecords, events->eventsRun, true));
     emit eventsShown();
+}
+
+void TOverviewPage::OpenEvent(const QModelIndex& index) {
+    const auto* events =
+        dynamic_cast<const OverviewEventsModel*>(EventsGrid->filterModel()->sourceModel());
+    if (events == nullptr || !index.isValid()) return;
+    const int row = EventsGrid->filterModel()->mapToSource(index).row();
+    const int entry = events->runOf(row);
+    if (entry < 0) return;
+    const kivo::EventRecord& event = events->record(row);
+    emit eventOpened(entry, event.t, event.duration);
 }
 
 void TOverviewPage::ShowLoaded(std::shared_ptr<LoadedOverview> overview) {
     loaded_ = std::move(overview);
     const LoadedOverview& data = *loaded_;
     ShowMissingFiles(!data.tables.movingWindows.found || !data.tables.eventSummary.found);
-    ShowTable(EventsPerFileGrid, data.eventsPerFile);
-    ShowTable(SummaryGrid, data.eventSummary);
-    ShowTable(WindowsGrid, data.movingWindows);
+    const std::shared_ptr<const OverviewTables> tables = TablesOf(loaded_);
+    EventsPerFileGrid->setTable(new EventsPerFileModel(tables, data.eventsPerFile));
+    SummaryGrid->setTable(
+        new OverviewSummaryModel(tables, tables->summaryRecords, tables->summaryRun, false));
+    WindowsGrid->setTable(
+        new OverviewWindowsModel(tables, tables->windowRecords, tables->windowsRun, false));
 
     QStringList scenarios;
     for (const OverviewRun& run : data.tables.runs) {
         if (!run.scenario.isEmpty() && !scenarios.contains(run.scenario)) scenarios << run.scenario;
     }
+    // The thresholds as the user writes numbers; the filter compares them as the tables key
+    // their rows.
     QStringList thresholds;
-    for (double threshold : input_.thresholds) thresholds << ThresholdKey(threshold);
+    QVariantList thresholdKeys;
+    for (double threshold : input_.thresholds) {
+        thresholds << ThresholdItemText(threshold, locale());
+        thresholdKeys << ThresholdTableKey(threshold);
+    }
     QStringList windows;
-    for (const ProfileWindow& window : data.windows) windows << window.cell;
+    QVariantList windowKeys;
+    WindowChoices(data.tables.windowRecords, windows, windowKeys);
     for (QComboBox* combo : {ScenarioFilter, ThresholdFilter, WindowFilter}) {
         combo->blockSignals(true);
     }
     FillCombo(ScenarioFilter, scenarios);
-    FillCombo(ThresholdFilter, thresholds);
-    FillCombo(WindowFilter, windows);
+    FillCombo(ThresholdFilter, thresholds, thresholdKeys);
+    FillCombo(WindowFilter, windows, windowKeys);
     for (QComboBox* combo : {ScenarioFilter, ThresholdFilter, WindowFilter}) {
         combo->blockSignals(false);
     }
@@ -267,8 +323,13 @@ void TOverviewPage::ShowLoaded(std::shared_ptr<LoadedOverview> overview) {
 }
 
 void TOverviewPage::ApplyFilter() {
-    const OverviewFilter filter{ChoiceOf(ScenarioFilter), ChoiceOf(ThresholdFilter),
-                                ChoiceOf(WindowFilter)};
+    OverviewFilter filter;
+    if (ScenarioFilter->currentIndex() > 0) filter.scenario = ScenarioFilter->currentText();
+    filter.threshold = Chosen<double>(ChoiceOf(ThresholdFilter));
+    if (const std::optional<QPoint> window = Chosen<QPoint>(ChoiceOf(WindowFilter))) {
+        filter.windowDays = window->x();
+        filter.userWindow = window->y() != 0;
+    }
     for (TOverviewGrid* grid : {EventsPerFileGrid, EventsGrid, SummaryGrid, WindowsGrid}) {
         grid->filterModel()->setFilter(filter);
     }
@@ -280,7 +341,8 @@ void TOverviewPage::redrawProfile() {
     const LoadedOverview& data = *loaded_;
     const bool twac = QuantitySelector->currentIndex() == 0;
     const QString statistic = StatisticSelector->currentText();
-    const QString scenario = ChoiceOf(ScenarioFilter);
+    const QString scenario =
+        ScenarioFilter->currentIndex() > 0 ? ScenarioFilter->currentText() : QString();
     ProfileView view;
     view.windows = data.windows;
     for (ProfileLine& line : ProfileLines(data.tables, data.windows, statistic,

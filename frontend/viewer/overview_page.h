@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/viewer/file_event_summary.h"
 #include "frontend/viewer/overview_tables.h"
 #include "frontend/viewer/window_profile.h"
 
@@ -35,7 +36,7 @@ OverviewPageInput OverviewInputOf(const EditedSettings& settings);
 /// interface thread; the events table comes separately.
 struct LoadedOverview {
     OverviewTables tables;
-    std::shared_ptr<const TextTable> eventsPerFile, eventSummary, movingWindows;
+    std::vector<FileEventSummary> eventsPerFile;
     std::vector<ProfileWindow> windows;
     QStringList statistics;
 };
@@ -44,8 +45,8 @@ struct LoadedOverview {
 /// page's tables and profile.
 LoadedOverview LoadOverview(const OverviewPageInput& input);
 
-/// Reads the overview events table of `input`.
-TextTable LoadOverviewEvents(const OverviewPageInput& input);
+/// Reads the overview events table of `input` with the rows of each input file.
+OverviewTables LoadOverviewEvents(const OverviewPageInput& input);
 
 /// The "All files" page of the result viewer: the window profile, the events per file and the
 /// three overview tables in sortable grids under one filter row. The tables are read on
@@ -82,12 +83,16 @@ class TOverviewPage : public QWidget {
     void loaded();
     /// The events table has been read and shown.
     void eventsShown();
+    /// An event row was double-clicked: the event of input file `entry` (in the run's order)
+    /// from t = `start` lasting `duration` days.
+    void eventOpened(int entry, double start, double duration);
 
   private:
     QWidget* BuildProfileTab();
     void StartReading();
     void ShowLoaded(std::shared_ptr<LoadedOverview> overview);
-    void ShowEvents(std::shared_ptr<const TextTable> events);
+    void ShowEvents(std::shared_ptr<const OverviewTables> events);
+    void OpenEvent(const QModelIndex& index);
     void ShowMissingFiles(bool missing);
     void ApplyFilter();
 

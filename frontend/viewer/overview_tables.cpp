@@ -170,10 +170,6 @@ QString OverviewTablePath(const QString& outputDirectory, ResultTable table) {
     return QDir(outputDirectory).filePath(TableText(OverviewTableName(table)));
 }
 
-QString ThresholdKey(const QString& cell) {
-    return cell.left(9);
-}
-
 QString ThresholdKey(const kivo::ThresholdValue& threshold) {
     return TableText(threshold.key);
 }

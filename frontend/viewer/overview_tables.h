@@ -52,9 +52,6 @@ struct OverviewTables {
 /// The path of an overview table in `outputDirectory`.
 QString OverviewTablePath(const QString& outputDirectory, ResultTable table);
 
-/// The threshold cell's value text ("1.000e-01" of "1.000e-01 (zero level)").
-QString ThresholdKey(const QString& cell);
-
 /// The value text of a threshold read ("1.000e-01").
 QString ThresholdKey(const kivo::ThresholdValue& threshold);
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,8 @@
 #include "frontend/viewer/graph_page.h"
 #include "frontend/viewer/overview_page.h"
 #include "frontend/viewer/result_files.h"
+#include "frontend/viewer/result_grid.h"
+#include "frontend/viewer/result_models.h"
 #include "frontend/viewer/worst_window_display.h"
 #include "frontend/widgets/file_dialogs.h"
 #include "frontend/widgets/grid.h"
@@ -31,13 +32,12 @@ namespace {
 
 ModalShowHandler modalShowHandler;
 
-constexpr int kRowHeight = 18;
-constexpr int kDefaultColumnWidth = 110;
 constexpr int kButtonStripHeight = 41;
 /// Graph pages that keep their series; older ones read it again when shown.
 constexpr int kLoadedGraphLimit = 2;
 const char* const kFilledProperty = "filled";
 const char* const kEntryProperty = "entry";
+const QString kGraphPageName = QStringLiteral("GraphPage");
 
 // The file name of an entry without directory and last extension (a.b.out gives a.b).
 QString EntryBase(const EditedSettings& settings, int entryIndex) {
@@ -51,8 +51,9 @@ QString TablePath(const QString& resultBase, ResultTable table) {
     return QString::fromStdString(SeriesTableName(resultBase.toStdString(), table));
 }
 
-// A page holding a 1-pixel strip along its top and `content` below it.
-QWidget* StripPage(QWidget* content) {
+// A page holding a 1-pixel strip along its top, a line naming `problem` when there is one,
+// and `content` below them.
+QWidget* StripPage(QWidget* content, const QString& problem) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,8 +61,38 @@ QWidget* StripPage(QWidget* content) {
     auto* strip = new QWidget;
     strip->setFixedHeight(1);
     layout->addWidget(strip);
+    if (!problem.isEmpty()) {
+        auto* notice = new QLabel(problem);
+        notice->setObjectName(QStringLiteral("TableProblem"));
+        notice->setStyleSheet(QStringLiteral("color: blue"));
+        notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        notice->setContentsMargins(6, 2, 6, 2);
+        layout->addWidget(notice);
+    }
     layout->addWidget(content, 1);
     return page;
+}
+
+/// The model a table page shows: the records read, or, for a file that does not read as its
+/// table, its text, with the reader's problem in `problem`. A missing or unreadable file gives
+/// an empty table after an error box.
+template <typename Table>
+QAbstractItemModel* TableModel(QWidget* parent,
+                               const std::shared_ptr<const kivo::SeriesResults>& all,
+                               const kivo::ReadResult<Table>& read, const QString& path,
+                               QString& problem) {
+    using Model = SeriesTableModel<typename decltype(Table::rows)::value_type>;
+    if (read.ok()) return new Model(std::shared_ptr<const Table>(all, &read.table));
+    const TextTable text = ReadTextTable(path);
+    if (!text.found) {
+        const bool exists = QFileInfo(path).isFile();
+        ShowError(parent, QStringLiteral("File \"") + path +
+                              (exists ? QStringLiteral("\" could not be read!")
+                                      : QStringLiteral("\" not found!")));
+    } else {
+        problem = QString::fromLocal8Bit(read.error->Text());
+    }
+    return new TextTableModel(std::make_shared<const TextTable>(text));
 }
 
 // Empties a page built into `page` so that it can be built again.
@@ -123,15 +154,14 @@ void TResultDlg::SetSettings(const EditedSettings& settings) {
     settings_ = settings;
 }
 
-TAGrid* TResultDlg::AddTablePage(QTabWidget& inner, const QString& caption, const QString& path) {
-    auto* grid = new TAGrid;
-    grid->setEditingAllowed(false);
-    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    grid->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    inner.addTab(StripPage(grid), caption);
-    LoadResultTable(*grid, path);
+TResultGrid* TResultDlg::AddTablePage(QTabWidget& inner, const QString& caption,
+                                      const QString& path, QAbstractItemModel* records,
+                                      const QString& problem) {
+    auto* grid = new TResultGrid;
+    grid->setObjectName(QStringLiteral("ResultGrid"));
+    grid->setAccessibleName(FileNameWithoutDirectory(path));
+    inner.addTab(StripPage(grid, problem), caption);
+    grid->showTable(records);
     tableGrids_.append(grid);
     return grid;
 }
@@ -159,6 +189,8 @@ void TResultDlg::BuildResultPages() {
         if (settings_.inputFiles.size() > 1) {
             auto* overview = new TOverviewPage(OverviewInputOf(settings_));
             overview->setProperty(kEntryProperty, -1);
+            connect(overview, &TOverviewPage::eventOpened, this,
+                    &TResultDlg::OpenEntryGraphAtEvent);
             overview->setProperty(kFilledProperty, true);
             Pages->addTab(overview, QStringLiteral("All files"));
         }
@@ -190,21 +222,28 @@ void TResultDlg::FillEntryPage(int entry) {
     outerLayout->setContentsMargins(0, 0, 0, 0);
     outerLayout->addWidget(inner);
 
-    TAGrid* events = AddTablePage(*inner, QStringLiteral("         Events          "),
-                                  TablePath(base, ResultTable::Events));
-    AddTablePage(*inner, QStringLiteral("      Event summary      "),
-                 TablePath(base, ResultTable::EventSummary));
-    TAGrid* windows = AddTablePage(*inner, QStringLiteral("   Moving window analysis   "),
-                                   TablePath(base, ResultTable::MovingWindowSummary));
+    const auto tables = std::make_shared<const kivo::SeriesResults>(
+        kivo::ReadSeriesResults(QFile::encodeName(base).toStdString()));
+    const auto addTable = [&](const QString& caption, ResultTable table, const auto& read) {
+        const QString path = TablePath(base, table);
+        QString problem;
+        QAbstractItemModel* model = TableModel(this, tables, read, path, problem);
+        return AddTablePage(*inner, caption, path, model, problem);
+    };
+    TResultGrid* events =
+        addTable(QStringLiteral("         Events          "), ResultTable::Events, tables->events);
+    addTable(QStringLiteral("      Event summary      "), ResultTable::EventSummary,
+             tables->summary);
+    TResultGrid* windows = addTable(QStringLiteral("   Moving window analysis   "),
+                                    ResultTable::MovingWindowSummary, tables->windows);
     auto* graph = new QWidget;
+    graph->setObjectName(kGraphPageName);
     graph->setProperty(kFilledProperty, false);
     const int graphTab = inner->addTab(graph, QStringLiteral("      Graphical output      "));
     connect(inner, &QTabWidget::currentChanged, graph, [this, inner, graph, graphTab, entry]() {
         if (inner->currentIndex() == graphTab) ShowGraphPage(graph, entry);
     });
-    const auto tables = std::make_shared<const kivo::SeriesResults>(
-        kivo::ReadSeriesResults(QFile::encodeName(base).toStdString()));
-    ConnectTablesToGraph(*inner, *events, *windows, graph, tables);
+    ConnectTablesToGraph(*inner, *events, *windows, graph);
     if (!QFileInfo(SeriesFileOfEntry(settings_, entry, base)).isFile()) {
         // The page tells that the series file is missing; without it there are no distributions.
         ShowGraphPage(graph, entry);
@@ -231,6 +270,19 @@ void TResultDlg::ShowGraphPage(QWidget* graph, int entry) {
     }
     loadedGraphs_.append(graph);
     while (loadedGraphs_.size() > kLoadedGraphLimit) EmptyPage(loadedGraphs_.takeFirst());
+}
+
+void TResultDlg::OpenEntryGraphAtEvent(int entry, double start, double duration) {
+    for (int i = 0; i < Pages->count(); ++i) {
+        QWidget* page = Pages->widget(i);
+        if (page->property(kEntryProperty).toInt() != entry) continue;
+        Pages->setCurrentWidget(page);
+        FillEntryPage(entry);
+        auto* inner = page->findChild<QTabWidget*>();
+        auto* graph = page->findChild<QWidget*>(kGraphPageName);
+        if (inner != nullptr && graph != nullptr) OpenGraphAtEvent(*inner, graph, start, duration);
+        return;
+    }
 }
 
 void TResultDlg::ShowViewer() {

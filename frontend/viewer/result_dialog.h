@@ -11,13 +11,14 @@
 #include "frontend/viewer/result_table.h"
 #include "frontend/widgets/edited_settings.h"
 
+class QAbstractItemModel;
 class QTabWidget;
 class QLabel;
 class QPushButton;
 
 namespace kivo::gui {
 
-class TAGrid;
+class TResultGrid;
 
 /// The caption of an input entry's result page: the file's base name, and for the TOXSWA
 /// sources its segment ("run1 (segment 1)").
@@ -50,7 +51,7 @@ class TResultDlg : public QDialog {
     /// The distribution pages filled so far, in the order they were filled.
     const THistogramTabs& HistogramTabs() const { return histogramTabs_; }
     /// The table grids filled so far, three per input entry, in the order they were filled.
-    const QList<TAGrid*>& TableGrids() const { return tableGrids_; }
+    const QList<TResultGrid*>& TableGrids() const { return tableGrids_; }
 
     /// The event parameters the distributions offer.
     QStringList ParameterNames;
@@ -68,13 +69,15 @@ class TResultDlg : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    TAGrid* AddTablePage(QTabWidget& inner, const QString& caption, const QString& path);
+    TResultGrid* AddTablePage(QTabWidget& inner, const QString& caption, const QString& path,
+                              QAbstractItemModel* records, const QString& problem);
+    void OpenEntryGraphAtEvent(int entry, double start, double duration);
     void ShowGraphPage(QWidget* graph, int entry);
     void ClearPages();
 
     EditedSettings settings_;
     THistogramTabs histogramTabs_;
-    QList<TAGrid*> tableGrids_;
+    QList<TResultGrid*> tableGrids_;
     /// Graph pages holding a series, least recently shown first.
     QList<QPointer<QWidget>> loadedGraphs_;
 };

@@ -1,5 +1,6 @@
 #include "frontend/viewer/worst_window_display.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include "common/result_tables.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_chart.h"
+#include "frontend/viewer/result_models.h"
 #include "frontend/viewer/table_text.h"
 #include "frontend/widgets/grid.h"
 
@@ -76,15 +78,12 @@ void WhenSeriesShown(QWidget* graphPage, std::function<void(TGraphChart&)> actio
     poll->start(kPollMs);
 }
 
-/// The record a grid row shows: grid row r holds line r + 1 of the file; null for the title
-/// row and for a line that gave no record.
+/// The record a grid row shows; null when the grid shows its file as text (a file that does
+/// not read as its table).
 template <typename Record>
-const Record* RecordShownIn(const std::vector<Record>& records, int row) {
-    const long line = static_cast<long>(row) + 1;
-    const auto found =
-        std::lower_bound(records.begin(), records.end(), line,
-                         [](const Record& record, long wanted) { return record.line < wanted; });
-    return found != records.end() && found->line == line ? &*found : nullptr;
+const Record* RecordShownIn(const QAbstractItemView& grid, const QModelIndex& index) {
+    const auto* model = dynamic_cast<const SeriesTableModel<Record>*>(grid.model());
+    return model != nullptr && index.isValid() ? &model->record(index.row()) : nullptr;
 }
 
 }  // namespace
@@ -199,24 +198,27 @@ void ZoomChartTo(TGraphChart& chart, AxisSpan span) {
     chart.replot(QCustomPlot::rpQueuedReplot);
 }
 
-void ConnectTablesToGraph(QTabWidget& pages, TAGrid& events, TAGrid& movingWindows,
-                          QWidget* graphPage, std::shared_ptr<const kivo::SeriesResults> tables) {
+void OpenGraphAtEvent(QTabWidget& pages, QWidget* graphPage, double start, double duration) {
+    pages.setCurrentWidget(graphPage);
+    WhenSeriesShown(graphPage, [start, duration](TGraphChart& chart) {
+        ZoomChartTo(chart, EventView(start, duration));
+    });
+}
+
+void ConnectTablesToGraph(QTabWidget& pages, QAbstractItemView& events,
+                          QAbstractItemView& movingWindows, QWidget* graphPage) {
     QTabWidget* tabs = &pages;
+    QObject::connect(&events, &QAbstractItemView::doubleClicked, graphPage,
+                     [tabs, graphPage, &events](const QModelIndex& index) {
+                         const auto* event = RecordShownIn<kivo::EventRecord>(events, index);
+                         if (event != nullptr) {
+                             OpenGraphAtEvent(*tabs, graphPage, event->t, event->duration);
+                         }
+                     });
     QObject::connect(
-        &events, &QTableWidget::cellDoubleClicked, graphPage,
-        [tabs, graphPage, tables](int row, int) {
-            const kivo::EventRecord* event = RecordShownIn(tables->events.table.rows, row);
-            if (event == nullptr) return;
-            tabs->setCurrentWidget(graphPage);
-            WhenSeriesShown(graphPage,
-                            [start = event->t, duration = event->duration](TGraphChart& chart) {
-                                ZoomChartTo(chart, EventView(start, duration));
-                            });
-        });
-    QObject::connect(
-        &movingWindows, &QTableWidget::cellDoubleClicked, graphPage,
-        [tabs, graphPage, tables](int row, int) {
-            const kivo::WindowRecord* window = RecordShownIn(tables->windows.table.rows, row);
+        &movingWindows, &QAbstractItemView::doubleClicked, graphPage,
+        [tabs, graphPage, &movingWindows](const QModelIndex& index) {
+            const auto* window = RecordShownIn<kivo::WindowRecord>(movingWindows, index);
             if (window == nullptr || window->statistic.kind != kivo::StatisticLabel::Kind::Max ||
                 window->days <= 0) {
                 return;

@@ -8,12 +8,12 @@
 #include "frontend/core/graph_navigation.h"
 #include "frontend/core/worst_window.h"
 
+class QAbstractItemView;
 class QTabWidget;
 class QWidget;
 
 namespace kivo::gui {
 
-class TAGrid;
 class TGraphChart;
 
 /// The label of a worst window: its length, start, end and TWAC; with calendar dates the
@@ -41,11 +41,15 @@ bool SelectWorstWindow(QWidget* graphPage, int days, bool userWindow);
 /// Shows the time span on the chart and scales the concentration axis to the data in it.
 void ZoomChartTo(TGraphChart& chart, AxisSpan span);
 
+/// Shows `graphPage` of `pages` and, once its series has been read, zooms it to the event
+/// from `start` lasting `duration` days.
+void OpenGraphAtEvent(QTabWidget& pages, QWidget* graphPage, double start, double duration);
+
 /// Double-clicking an event row opens the graph page zoomed to that event; double-clicking a
 /// "Max" row of the moving window table shows that window as the worst window. Both wait
-/// until the page has read its series. The numbers come from `tables`, the records of the
-/// files the grids show: grid row r shows line r + 1 of its file.
-void ConnectTablesToGraph(QTabWidget& pages, TAGrid& events, TAGrid& movingWindows,
-                          QWidget* graphPage, std::shared_ptr<const kivo::SeriesResults> tables);
+/// until the page has read its series. The numbers come from the records the grids' models
+/// show.
+void ConnectTablesToGraph(QTabWidget& pages, QAbstractItemView& events,
+                          QAbstractItemView& movingWindows, QWidget* graphPage);
 
 }  // namespace kivo::gui

@@ -20,6 +20,7 @@
 #include "frontend/run_close_question.h"
 #include "frontend/viewer/result_dialog.h"
 #include "frontend/widgets/grid.h"
+#include "frontend/viewer/result_grid.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
@@ -39,16 +40,17 @@ QList<QStringList> TableRows(const QString& path) {
     return rows;
 }
 
-// True when the grid holds exactly the file's table, shorter rows padded with empty cells.
-bool GridHoldsTable(const TAGrid& grid, const QString& path) {
+// True when the grid shows exactly the file's table: its titles and every cell as written.
+bool GridHoldsTable(const TResultGrid& grid, const QString& path) {
     const QList<QStringList> rows = TableRows(path);
-    qsizetype columns = 0;
-    for (const QStringList& row : rows) columns = std::max(columns, row.size());
-    if (grid.rowCount() != rows.size() || grid.columnCount() != columns) return false;
+    const QAbstractItemModel& model = *grid.model();
+    if (model.rowCount() + 1 != rows.size()) return false;
     for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const QString expected = column < rows[row].size() ? rows[row][column] : QString();
-            if (grid.cellText(row, column) != expected) return false;
+        if (rows[row].size() != model.columnCount()) return false;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QString shown = row == 0 ? model.headerData(column, Qt::Horizontal).toString()
+                                           : model.index(row - 1, column).data().toString();
+            if (shown != rows[row][column]) return false;
         }
     }
     return true;

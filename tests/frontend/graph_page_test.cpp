@@ -614,6 +614,21 @@ class GraphPageTest : public QObject {
         QCOMPARE(reports, 1);
         QVERIFY(stopped.cancelled);
         QVERIFY(stopped.samples.size() < 70000);
+
+        // While it reads, the rows so far give a reduced picture on the time span the whole
+        // file is expected to take (t runs to 69999).
+        std::optional<SeriesPreview> preview;
+        ReadGraphSeries(file, {}, {}, [&preview](const GraphSeries& sofar, double share) {
+            if (!preview) preview = PreviewOf(sofar, share, 100);
+        });
+        QVERIFY(preview.has_value());
+        QVERIFY2(preview->xHigh > 65535.0 && preview->xHigh < 77000.0,
+                 qPrintable(QString::number(preview->xHigh)));
+        QVERIFY(preview->points.size() <= 2 * 100 + 2);
+        QVERIFY(preview->points.last().key <= 65535.0);
+        double highest = 0.0;
+        for (const QCPGraphData& point : preview->points) highest = std::max(highest, point.value);
+        QCOMPARE(highest, 2.5);  // the peak survives the reduction
     }
 };
 

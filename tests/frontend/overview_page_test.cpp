@@ -118,6 +118,77 @@ class OverviewPageTest : public QObject {
         QCOMPARE(Column(*page->EventsPerFileGrid, 4).mid(0, 3), (QStringList{"3", "2", "1"}));
     }
 
+    // The events grid names each row's file after the path, with the full path as tooltip,
+    // and a double-click asks for that file's graph at the event, also once sorted.
+    void eventRowsNameTheirFileAndOpenItsGraph() {
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        auto page = LoadedPage(dir.path());
+        TOverviewGrid& events = *page->EventsGrid;
+        QCOMPARE(events.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("File"));
+        QCOMPARE(events.model()->headerData(4, Qt::Horizontal).toString(),
+                 QStringLiteral("Threshold conc. [µg/L]"));
+        // Files 1 and 3 are both D1_ditch.out; the stream has no events.
+        QCOMPARE(Column(events, 3), (QStringList{"D1_ditch.out", "D1_ditch.out", "D1_ditch.out",
+                                                 "D1_ditch.out", "D1_ditch.out"}));
+        QCOMPARE(events.model()->index(0, 3).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("/in/D1_ditch.out"));
+        QCOMPARE(events.model()->index(0, 4).data().toString(),
+                 QStringLiteral("1.000e-01 (zero level)"));
+
+        QSignalSpy opened(page.get(), &TOverviewPage::eventOpened);
+        emit events.doubleClicked(events.model()->index(3, 0));  // of the third file
+        // Sorted by threshold, highest first: the rows of 0.1, of the first file, come last.
+        events.sortByColumn(4, Qt::DescendingOrder);
+        emit events.doubleClicked(events.model()->index(3, 6));
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0][0].toInt(), 2);
+        QCOMPARE(opened[1][0].toInt(), 0);
+        QCOMPARE(opened[0][1].toDouble(), 1.0);  // t and duration of the event
+        QCOMPARE(opened[0][2].toDouble(), 0.5);
+    }
+
+    // Sorting compares values, not texts: 9 before 10, 1e-5 below 1e-3, "-" first.
+    void sortsByTypedValues_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::newRow("event no.") << 5 << QStringList{"2", "9", "10"};
+        QTest::newRow("TWAC") << 13 << QStringList{"1.000e-05", "2.000e-04", "1.000e-03"};
+        QTest::newRow("interval") << 10 << QStringList{"-", "9.500", "10.000"};
+    }
+    void sortsByTypedValues() {
+        QFETCH(int, column);
+        QFETCH(QStringList, ascending);
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        const QByteArray title = EventsText().left(EventsText().indexOf('\n') + 1);
+        const QByteArray start = kDitch + "1.000e-01 (zero level)\t";
+        const QByteArray middle = "\t1980-01-01\t1.000\t2.000e+00\t0.500\t";
+        WriteBytes(QDir(dir.path()).filePath(QStringLiteral("Overview_Events.txt")),
+                   title + start + "2" + middle + "-\t1\t1.0e+00\t2.000e-04\t1.0e+00\r\n" + start +
+                       "9" + middle + "10.000\t1\t1.0e+00\t1.000e-03\t1.0e+00\r\n" + start + "10" +
+                       middle + "9.500\t1\t1.0e+00\t1.000e-05\t1.0e+00\r\n");
+        auto page = LoadedPage(dir.path());
+        page->EventsGrid->sortByColumn(column, Qt::AscendingOrder);
+        QCOMPARE(Column(*page->EventsGrid, column), ascending);
+    }
+
+    // The threshold filter lists the thresholds with the user's decimal mark and filters by
+    // their values.
+    void thresholdFilterShowsTheUsersDecimalMark() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        auto page = LoadedPage(dir.path());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(page->ThresholdFilter->itemText(1), QStringLiteral("1,000e-01"));
+        QCOMPARE(page->ThresholdFilter->itemText(2), QStringLiteral("1,000e+00"));
+        page->ThresholdFilter->setCurrentIndex(2);
+        QCOMPARE(page->EventsGrid->model()->rowCount(), 3);
+        QCOMPARE(page->SummaryGrid->model()->rowCount(), 2);
+        QCOMPARE(Column(*page->EventsPerFileGrid, 4), (QStringList{"1", "0", "2"}));
+    }
+
     void copiesTheSelectedCells() {
         QTemporaryDir dir;
         WriteOverviewFixture(dir.path());

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "frontend/viewer/result_files.h"
+#include "frontend/viewer/result_grid.h"
 #include "frontend/viewer/result_windows.h"
 #include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/grid.h"
@@ -39,13 +40,17 @@ const QByteArray kEvents =
     "0.1\t2\t1982-04-01\r\n"
     "0.5\r\n";
 
-// The cells of a grid row by row.
-QList<QStringList> GridCells(const TAGrid& grid) {
-    QList<QStringList> rows;
-    for (int row = 0; row < grid.rowCount(); ++row) {
+// The titles and cells of a grid row by row.
+QList<QStringList> GridCells(const TResultGrid& grid) {
+    const QAbstractItemModel& model = *grid.model();
+    QList<QStringList> rows{{}};
+    for (int column = 0; column < model.columnCount(); ++column) {
+        rows[0] << model.headerData(column, Qt::Horizontal).toString();
+    }
+    for (int row = 0; row < model.rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < grid.columnCount(); ++column) {
-            cells << grid.cellText(row, column);
+        for (int column = 0; column < model.columnCount(); ++column) {
+            cells << model.index(row, column).data().toString();
         }
         rows << cells;
     }
@@ -169,25 +174,26 @@ class ResultDialogTest : public QObject {
                      QStringLiteral("File \"") + gone +
                          QStringLiteral("_moving window summary.txt\" not found!")}));
 
-        // Lines of different field counts: as many columns as the longest line.
-        const TAGrid& events = *dialog.TableGrids()[0];
+        // A file that is no events table is shown as text, as many columns as the longest
+        // line, under a line that says what is wrong with it.
+        const TResultGrid& events = *dialog.TableGrids()[0];
         QCOMPARE(GridCells(events), (QList<QStringList>{{"Threshold", "Event", "Start", "Duration"},
                                                         {"0.1", "1", "1982-03-01", "2.500"},
                                                         {"0.1", "2", "1982-04-01", ""},
                                                         {"0.5", "", "", ""}}));
-        QCOMPARE(events.fixedRowCount(), 0);
-        QVERIFY(!events.editingAllowed());
-        // The titles stay at the top as the grid's header; their row is not scrolled with.
+        auto* problem = events.parentWidget()->findChild<QLabel*>(QStringLiteral("TableProblem"));
+        QVERIFY(problem != nullptr);
+        QVERIFY2(problem->text().contains(QStringLiteral("line 1: the title line has 4 titles")),
+                 qPrintable(problem->text()));
+        QCOMPARE(events.editTriggers(), QAbstractItemView::NoEditTriggers);
+        // The titles stay at the top as the grid's header.
         QVERIFY(!events.horizontalHeader()->isHidden());
-        QCOMPARE(events.horizontalHeaderItem(3)->text(), QStringLiteral("Duration"));
-        QVERIFY(events.isRowHidden(0));
-        QVERIFY(!events.isRowHidden(1));
         const QFontMetrics metrics(events.font());
         QCOMPARE(events.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Threshold")) + 8);
         QCOMPARE(events.columnWidth(2),
                  metrics.horizontalAdvance(QStringLiteral("1982-03-01")) + 8);
-        QCOMPARE(GridCells(*dialog.TableGrids()[6]), GridCells(events));  // same file twice
-        QCOMPARE(GridCells(*dialog.TableGrids()[3]), (QList<QStringList>{{""}}));
+        QCOMPARE(GridCells(*dialog.TableGrids()[6]), GridCells(events));         // same file twice
+        QCOMPARE(GridCells(*dialog.TableGrids()[3]), (QList<QStringList>{{}}));  // not found
 
         // A rebuild starts from nothing.
         settings.inputFiles.resize(1);
@@ -316,8 +322,8 @@ class ResultDialogTest : public QObject {
         QCOMPARE(LocalizedCellText(cell, QLocale::c()), cell);
     }
 
-    // Ctrl+C on the heading and two rows gives three TAB-separated lines ending in CR LF;
-    // cutting, deleting and pasting change the grid only, never the file.
+    // Ctrl+C on two rows gives two TAB-separated lines ending in CR LF, on the whole table
+    // the titles as well; cutting, deleting and pasting never change the file.
     void copiesSelectionAndLeavesFilesAlone() {
         MessageRecorder messages;
         QTemporaryDir dir;
@@ -330,15 +336,27 @@ class ResultDialogTest : public QObject {
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
         dialog.show();
-        TAGrid& grid = *dialog.TableGrids()[0];
+        TResultGrid& grid = *dialog.TableGrids()[0];
         grid.setFocus();
-        grid.setCurrentCell(0, 0);
-        grid.setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 3), true);
+        grid.selectionModel()->select(
+            QItemSelection(grid.model()->index(0, 0), grid.model()->index(1, 3)),
+            QItemSelectionModel::Select);
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0.1\t1\t1982-03-01\t2.500\r\n"
+                                                                   "0.1\t2\t1982-04-01\t\r\n"));
+        // The whole table is copied with its titles.
+        QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(),
                  QStringLiteral("Threshold\tEvent\tStart\tDuration\r\n"
                                 "0.1\t1\t1982-03-01\t2.500\r\n"
-                                "0.1\t2\t1982-04-01\t\r\n"));
+                                "0.1\t2\t1982-04-01\t\r\n"
+                                "0.5\t\t\t\r\n"));
+        // Enter moves down a row and leaves the viewer open.
+        grid.setCurrentIndex(grid.model()->index(0, 1));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(grid.currentIndex(), grid.model()->index(1, 1));
+        QVERIFY(dialog.isVisible());
         QTest::keyClick(&grid, Qt::Key_X, Qt::ControlModifier);
         QTest::keyClick(&grid, Qt::Key_Delete);
         QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);

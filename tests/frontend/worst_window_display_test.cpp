@@ -2,14 +2,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "frontend/viewer/graph_chart.h"
-#include "frontend/viewer/result_dialog.h"
 #include "frontend/widgets/edited_settings.h"
+#include "frontend/viewer/graph_chart.h"
+#include "frontend/viewer/overview_grid.h"
+#include "frontend/viewer/overview_page.h"
+#include "frontend/viewer/result_dialog.h"
 #include "frontend/widgets/grid.h"
+#include "frontend/viewer/result_grid.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
@@ -91,7 +95,11 @@ struct Viewer {
         chart = graphPage->findChild<TGraphChart*>();
         selector = graphPage->findChild<QComboBox*>(QStringLiteral("WorstWindowSelector"));
     }
-    TAGrid& grid(int index) const { return *dialog->TableGrids()[index]; }
+    /// Double-clicks cell (row, column) of table grid `index`.
+    void doubleClick(int index, int row, int column) const {
+        TResultGrid& grid = *dialog->TableGrids()[index];
+        emit grid.doubleClicked(grid.model()->index(row, column));
+    }
 };
 
 }  // namespace
@@ -166,7 +174,7 @@ class WorstWindowDisplayTest : public QObject {
 
     void eventRowOpensTheGraphAtTheEvent() {
         Viewer viewer;
-        emit viewer.grid(0).cellDoubleClicked(1, 2);
+        viewer.doubleClick(0, 0, 2);
         QCOMPARE(viewer.inner->currentWidget(), viewer.graphPage);
         viewer.waitForGraph();
         QTRY_COMPARE(viewer.chart->xAxis->range().lower, 41.0 - 3.8);
@@ -179,10 +187,10 @@ class WorstWindowDisplayTest : public QObject {
 
     void maxWindowRowShowsThatWindow() {
         Viewer viewer;
-        emit viewer.grid(2).cellDoubleClicked(2, 0);  // the "Min" row: nothing happens
+        viewer.doubleClick(2, 1, 0);  // the "Min" row: nothing happens
         QVERIFY(viewer.inner->currentWidget() != viewer.graphPage);
 
-        emit viewer.grid(2).cellDoubleClicked(1, 3);
+        viewer.doubleClick(2, 0, 3);
         QCOMPARE(viewer.inner->currentWidget(), viewer.graphPage);
         viewer.waitForGraph();
         QTRY_COMPARE(viewer.selector->currentData().toInt(), 7);
@@ -190,9 +198,60 @@ class WorstWindowDisplayTest : public QObject {
         QVERIFY(viewer.chart->xAxis->range().lower < 44.0);
         QVERIFY(viewer.chart->xAxis->range().upper > 50.0);
 
-        emit viewer.grid(2).cellDoubleClicked(3, 0);
+        viewer.doubleClick(2, 2, 0);
         QCOMPARE(viewer.selector->currentIndex(), 11);
         QVERIFY(LabelText(*viewer.chart).startsWith(QStringLiteral("Worst window of 56 days")));
+    }
+
+    // A double-click on an event of the "All files" page opens the graph of that event's file
+    // zoomed to the event, as the file's own events table does.
+    void allFilesEventRowOpensThatFilesGraphAtTheEvent() {
+        QTemporaryDir dir;
+        MessageRecorder messages;
+        const QDir folder(dir.path());
+        const QByteArray prefix = "-\t-\t" + QFile::encodeName(dir.path()) + "/\t";
+        const QByteArray windows =
+            "Scenario\tRun ID\tPath\tWindow size [days]\tPercentile\tAUC [h*\xb5g/L]\tTWAC "
+            "[\xb5g/L]\r\n" +
+            prefix + "1\tMax\t2.000e+00\t2.000e+00\r\n" + prefix +
+            "1\tMax\t2.000e+00\t2.000e+00\r\n";
+        const QByteArray events =
+            "Scenario\tRun ID\tPath\tThreshold conc. [\xb5g/L]\tEvent no.\tStart date & "
+            "time\tt [days]\tMax.conc. [\xb5g/L]\tDuration [days]\tInterval [days]\tNo. "
+            "extrema\tAUC [h*\xb5g/L]\tTWAC-event [\xb5g/L]\tTWAC-background [\xb5g/L]\r\n" +
+            prefix +
+            "7.000e-01 (zero level)\t1\t1980-02-10\t41.000\t2.000e+00\t19.000\t-\t1\t"
+            "2.100e+01\t1.105e+00\t1.000e+00\r\n" +
+            prefix +
+            "7.000e-01 (zero level)\t1\t1980-01-11\t10.000\t2.000e+00\t5.000\t-\t1\t"
+            "2.100e+01\t1.105e+00\t1.000e+00\r\n";
+        WriteBytes(folder.filePath(QStringLiteral("Overview_MovingWindowSummary.txt")), windows);
+        WriteBytes(folder.filePath(QStringLiteral("Overview_EventSummary.txt")), "Scenario\r\n");
+        WriteBytes(folder.filePath(QStringLiteral("Overview_Events.txt")), events);
+        EditedSettings settings;
+        settings.dataSource = 1;
+        settings.outputDirectory = dir.path();
+        settings.thresholdLevels = {0.7};
+        for (const QString& name : {QStringLiteral("a.con"), QStringLiteral("b.con")}) {
+            WriteBytes(folder.filePath(name), HundredDays());
+            settings.inputFiles.push_back({folder.filePath(name), -1});
+        }
+        TResultDlg dialog(settings);
+        dialog.BuildResultPages();
+        auto* page = qobject_cast<TOverviewPage*>(dialog.Pages->widget(0));
+        QVERIFY(page != nullptr);
+        QTRY_VERIFY(page->eventsLoaded());
+        TOverviewGrid& grid = *page->EventsGrid;
+        QCOMPARE(grid.model()->index(1, 3).data().toString(), QStringLiteral("b.con"));
+        emit grid.doubleClicked(grid.model()->index(1, 0));
+        QCOMPARE(dialog.Pages->currentIndex(), 2);
+        auto* inner = dialog.Pages->widget(2)->findChild<QTabWidget*>();
+        QCOMPARE(inner->currentIndex(), 3);
+        auto* chart = inner->widget(3)->findChild<TGraphChart*>();
+        QVERIFY(chart != nullptr);
+        // 5 days from t = 10 with a day on each side.
+        QTRY_COMPARE(chart->xAxis->range().lower, 9.0);
+        QCOMPARE(chart->xAxis->range().upper, 16.0);
     }
 };
 
