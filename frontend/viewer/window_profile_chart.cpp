@@ -1,6 +1,7 @@
 #include "frontend/viewer/window_profile_chart.h"
 
 #include <QContextMenuEvent>
+#include <QMap>
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
@@ -81,12 +82,80 @@ TWindowProfileChart::TWindowProfileChart(QWidget* parent) : QCustomPlot(parent) 
         axis->setTicks(false);
         axis->setTickLabels(false);
     }
-    legend->setVisible(true);
     QFont legendFont(QStringLiteral("Arial"));
     legendFont.setPixelSize(11);
     legend->setFont(legendFont);
     legend->setBrush(QColor(255, 255, 255, 220));
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    // Legend and note sit below the plot, where they cover no point and no label.
+    axisRect()->insetLayout()->take(legend);
+    footer_ = new QCPLayoutGrid;
+    plotLayout()->addElement(2, 0, footer_);
+    plotLayout()->setRowStretchFactor(2, 0.001);
+    footer_->setRowSpacing(2);
+    QFont noteFont(QStringLiteral("Arial"));
+    noteFont.setPixelSize(11);
+    note_ = new QCPTextElement(this, QString(), noteFont);
+    note_->setTextColor(QColor(160, 0, 0));
+    note_->setTextFlags(Qt::AlignLeft | Qt::AlignTop);
+    note_->setLayer(QStringLiteral("legend"));
+    legend->setVisible(false);
+    note_->setVisible(false);
+    connect(this, &QCustomPlot::afterLayout, this, &TWindowProfileChart::thinWindowLabels);
+}
+
+void TWindowProfileChart::showFooter(bool legendShown, const QStringList& withoutValues) {
+    footer_->take(legend);
+    footer_->take(note_);
+    footer_->simplify();
+    legend->setVisible(legendShown);
+    // Entries side by side, as many as the chart's width holds.
+    legend->setWrap(std::max(1, width() / 230));
+    int row = 0;
+    if (legendShown) footer_->addElement(row++, 0, legend);
+    note_->setVisible(!withoutValues.isEmpty());
+    if (withoutValues.isEmpty()) return;
+    // The note wraps between names, so that every name is shown whole.
+    const QFontMetrics metrics(note_->font());
+    const int room = std::max(200, width() - 40);
+    QString text = QStringLiteral("No values for:");
+    int lineWidth = metrics.horizontalAdvance(text);
+    for (qsizetype i = 0; i < withoutValues.size(); ++i) {
+        const QString part = QLatin1Char(' ') + withoutValues[i] +
+                             (i + 1 < withoutValues.size() ? QStringLiteral(";") : QString());
+        const int partWidth = metrics.horizontalAdvance(part);
+        if (lineWidth + partWidth > room) {
+            text += QLatin1Char('\n');
+            lineWidth = 0;
+        }
+        text += part;
+        lineWidth += partWidth;
+    }
+    note_->setText(text);
+    footer_->addElement(row, 0, note_);
+}
+
+void TWindowProfileChart::thinWindowLabels() {
+    auto ticker = xAxis->ticker().dynamicCast<QCPAxisTickerText>();
+    if (ticker.isNull() || windows_.empty()) return;
+    std::vector<int> days;
+    for (const ProfileWindow& window : windows_) days.push_back(window.days);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    const QFontMetrics metrics(xAxis->tickLabelFont());
+    QMap<double, QString> labels;
+    double lastRight = -1e9;
+    for (const int day : days) {
+        const QString text = QString::number(day);
+        const double x = xAxis->coordToPixel(day);
+        const double half = metrics.horizontalAdvance(text) / 2.0;
+        const bool fits = x - half >= lastRight + 4.0;
+        labels.insert(day, fits ? text : QString());
+        if (fits) lastRight = x + half;
+    }
+    if (labels == ticker->ticks()) return;
+    ticker->setTicks(labels);
+    replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TWindowProfileChart::showProfile(const ProfileView& view) {
@@ -96,6 +165,7 @@ void TWindowProfileChart::showProfile(const ProfileView& view) {
     yAxis->setLabel(view.valueTitle);
 
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    windows_ = view.windows;
     xLow_ = 1.0;
     xHigh_ = 100.0;
     for (const ProfileWindow& window : view.windows) {
@@ -149,10 +219,10 @@ void TWindowProfileChart::showProfile(const ProfileView& view) {
         above->data()->set(points, false);
         if (points.isEmpty()) legend->removeItem(legend->itemCount() - 1);
     }
-    // Many files: the legend would hide the lines, so it steps aside for the tool tips, and
-    // lines and markers are drawn without antialiasing to keep the redraw quick.
+    // Many files: the legend would take the chart's room, so it steps aside for the tool tips,
+    // and lines and markers are drawn without antialiasing to keep the redraw quick.
     const bool many = view.lines.size() > kManyLines;
-    legend->setVisible(!many);
+    showFooter(!many && !view.lines.empty(), view.withoutValues);
     setNotAntialiasedElements(many ? QCP::aePlottables | QCP::aeScatters : QCP::aeNone);
     resetView();
 }
