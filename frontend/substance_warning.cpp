@@ -8,6 +8,8 @@
 namespace kivo::gui {
 namespace {
 
+constexpr qsizetype kLongestList = 20;  // lines of files a box names at most
+
 /// "holds A, B" for the names of a file, or that it holds none.
 QString HeldNamesText(const std::vector<std::string>& names) {
     if (names.empty()) return QStringLiteral("holds no substance that could be read");
@@ -33,6 +35,12 @@ QString MissingSubstanceText(const QString& substance, const QStringList& files,
             lines << file + QStringLiteral(": ") + HeldNamesText(names);
     }
     if (lines.isEmpty()) return {};
+    // A box taller than the screen could not be read or closed; the rest are counted.
+    if (lines.size() > kLongestList) {
+        const qsizetype more = lines.size() - kLongestList + 1;
+        lines.resize(kLongestList - 1);
+        lines << QStringLiteral("... and %1 more files without it").arg(more);
+    }
     return QStringLiteral("The selected substance \"%1\" is not in these files:\n\n")
                .arg(selected) +
            lines.join(QLatin1Char('\n')) +

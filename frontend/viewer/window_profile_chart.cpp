@@ -105,12 +105,14 @@ TWindowProfileChart::TWindowProfileChart(QWidget* parent) : QCustomPlot(parent) 
 }
 
 void TWindowProfileChart::showFooter(bool legendShown, const QStringList& withoutValues) {
-    footer_->take(legend);
-    footer_->take(note_);
+    const QList<QCPLayoutElement*> shown = footer_->elements(false);
+    for (QCPLayoutElement* element :
+         {static_cast<QCPLayoutElement*>(legend), static_cast<QCPLayoutElement*>(note_)}) {
+        if (shown.contains(element)) footer_->take(element);
+    }
     footer_->simplify();
     legend->setVisible(legendShown);
-    // Entries side by side, as many as the chart's width holds.
-    legend->setWrap(std::max(1, width() / 230));
+    fitLegendColumns();
     int row = 0;
     if (legendShown) footer_->addElement(row++, 0, legend);
     note_->setVisible(!withoutValues.isEmpty());
@@ -133,6 +135,29 @@ void TWindowProfileChart::showFooter(bool legendShown, const QStringList& withou
     }
     note_->setText(text);
     footer_->addElement(row, 0, note_);
+}
+
+void TWindowProfileChart::fitLegendColumns() {
+    if (legend->itemCount() == 0) return;
+    int widest = 1;
+    int entries = 0;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        if (QCPAbstractLegendItem* entry = legend->item(i)) {
+            widest = std::max(widest, entry->minimumOuterSizeHint().width());
+            ++entries;
+        }
+    }
+    const int room = width() - 20;
+    const int columns =
+        std::clamp(room / (widest + legend->columnSpacing()), 1, std::max(1, entries));
+    legend->setWrap(columns);
+    // Also closes the gaps that removed entries leave.
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+}
+
+void TWindowProfileChart::resizeEvent(QResizeEvent* event) {
+    fitLegendColumns();
+    QCustomPlot::resizeEvent(event);
 }
 
 void TWindowProfileChart::thinWindowLabels() {
@@ -217,7 +242,7 @@ void TWindowProfileChart::showProfile(const ProfileView& view) {
             points.append(QCPGraphData(point.x(), point.y()));
         }
         above->data()->set(points, false);
-        if (points.isEmpty()) legend->removeItem(legend->itemCount() - 1);
+        if (points.isEmpty()) above->removeFromLegend();
     }
     // Many files: the legend would take the chart's room, so it steps aside for the tool tips,
     // and lines and markers are drawn without antialiasing to keep the redraw quick.

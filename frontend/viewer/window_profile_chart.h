@@ -56,10 +56,13 @@ class TWindowProfileChart : public QCustomPlot {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void setLogSpan(double lower, double upper);
+    /// Puts as many legend entries side by side as the chart's width holds.
+    void fitLegendColumns();
     /// Leaves out the window labels that would overlap their left neighbour's.
     void thinWindowLabels();
     /// Shows the legend (below the plot) and the note on files without values as needed.
