@@ -27,6 +27,26 @@ const QCPScatterStyle::ScatterShape kMarkers[] = {
     QCPScatterStyle::ssDiamond, QCPScatterStyle::ssCross,           QCPScatterStyle::ssPlus,
     QCPScatterStyle::ssStar,    QCPScatterStyle::ssTriangleInverted};
 
+/// "No values for: a; b" with line breaks between names, so that each name is shown whole
+/// within `room` pixels.
+QString WithoutValuesNote(const QStringList& names, const QFont& font, int room) {
+    const QFontMetrics metrics(font);
+    QString text = QStringLiteral("No values for:");
+    int lineWidth = metrics.horizontalAdvance(text);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString part =
+            QLatin1Char(' ') + names[i] + (i + 1 < names.size() ? QStringLiteral(";") : QString());
+        const int partWidth = metrics.horizontalAdvance(part);
+        if (lineWidth + partWidth > room) {
+            text += QLatin1Char('\n');
+            lineWidth = 0;
+        }
+        text += part;
+        lineWidth += partWidth;
+    }
+    return text;
+}
+
 AxisSpan LogSpan(const QCPRange& range) {
     return {std::log10(range.lower), std::log10(range.upper)};
 }
@@ -104,59 +124,55 @@ TWindowProfileChart::TWindowProfileChart(QWidget* parent) : QCustomPlot(parent) 
     connect(this, &QCustomPlot::afterLayout, this, &TWindowProfileChart::thinWindowLabels);
 }
 
-void TWindowProfileChart::showFooter(bool legendShown, const QStringList& withoutValues) {
+void TWindowProfileChart::showFooter(bool legendWanted, const QStringList& withoutValues) {
+    legendWanted_ = legendWanted;
+    withoutValues_ = withoutValues;
+    arrangeFooter();
+}
+
+void TWindowProfileChart::arrangeFooter() {
     const QList<QCPLayoutElement*> shown = footer_->elements(false);
     for (QCPLayoutElement* element :
          {static_cast<QCPLayoutElement*>(legend), static_cast<QCPLayoutElement*>(note_)}) {
         if (shown.contains(element)) footer_->take(element);
     }
     footer_->simplify();
+    // A legend that would take more than a third of the chart leaves the room to the plot;
+    // the tool tips still name the lines.
+    const bool legendShown = legendWanted_ && fitLegendColumns() <= height() / 3;
     legend->setVisible(legendShown);
-    fitLegendColumns();
     int row = 0;
     if (legendShown) footer_->addElement(row++, 0, legend);
-    note_->setVisible(!withoutValues.isEmpty());
-    if (withoutValues.isEmpty()) return;
-    // The note wraps between names, so that every name is shown whole.
-    const QFontMetrics metrics(note_->font());
-    const int room = std::max(200, width() - 40);
-    QString text = QStringLiteral("No values for:");
-    int lineWidth = metrics.horizontalAdvance(text);
-    for (qsizetype i = 0; i < withoutValues.size(); ++i) {
-        const QString part = QLatin1Char(' ') + withoutValues[i] +
-                             (i + 1 < withoutValues.size() ? QStringLiteral(";") : QString());
-        const int partWidth = metrics.horizontalAdvance(part);
-        if (lineWidth + partWidth > room) {
-            text += QLatin1Char('\n');
-            lineWidth = 0;
-        }
-        text += part;
-        lineWidth += partWidth;
-    }
-    note_->setText(text);
+    note_->setVisible(!withoutValues_.isEmpty());
+    if (withoutValues_.isEmpty()) return;
+    note_->setText(WithoutValuesNote(withoutValues_, note_->font(), std::max(200, width() - 40)));
     footer_->addElement(row, 0, note_);
 }
 
-void TWindowProfileChart::fitLegendColumns() {
-    if (legend->itemCount() == 0) return;
+int TWindowProfileChart::fitLegendColumns() {
     int widest = 1;
     int entries = 0;
+    int rowHeight = 0;
     for (int i = 0; i < legend->itemCount(); ++i) {
         if (QCPAbstractLegendItem* entry = legend->item(i)) {
-            widest = std::max(widest, entry->minimumOuterSizeHint().width());
+            const QSize size = entry->minimumOuterSizeHint();
+            widest = std::max(widest, size.width());
+            rowHeight = std::max(rowHeight, size.height());
             ++entries;
         }
     }
+    if (entries == 0) return 0;
     const int room = width() - 20;
-    const int columns =
-        std::clamp(room / (widest + legend->columnSpacing()), 1, std::max(1, entries));
+    const int columns = std::clamp(room / (widest + legend->columnSpacing()), 1, entries);
     legend->setWrap(columns);
     // Also closes the gaps that removed entries leave.
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    const int rows = (entries + columns - 1) / columns;
+    return rows * (rowHeight + legend->rowSpacing()) + 8;
 }
 
 void TWindowProfileChart::resizeEvent(QResizeEvent* event) {
-    fitLegendColumns();
+    arrangeFooter();
     QCustomPlot::resizeEvent(event);
 }
 

@@ -61,16 +61,20 @@ class TWindowProfileChart : public QCustomPlot {
 
   private:
     void setLogSpan(double lower, double upper);
-    /// Puts as many legend entries side by side as the chart's width holds.
-    void fitLegendColumns();
+    /// Puts as many legend entries side by side as the chart's width holds; the legend's height.
+    int fitLegendColumns();
+    /// Puts the legend, where it fits, and the note below the plot.
+    void arrangeFooter();
     /// Leaves out the window labels that would overlap their left neighbour's.
     void thinWindowLabels();
     /// Shows the legend (below the plot) and the note on files without values as needed.
-    void showFooter(bool legendShown, const QStringList& withoutValues);
+    void showFooter(bool legendWanted, const QStringList& withoutValues);
     QCPTextElement* title_ = nullptr;
     QCPLayoutGrid* footer_ = nullptr;     ///< below the plot: legend, then the note
     QCPTextElement* note_ = nullptr;      ///< names the files without values
     std::vector<ProfileWindow> windows_;  ///< the windows the axis labels
+    bool legendWanted_ = false;
+    QStringList withoutValues_;
     QMenu* menu_ = nullptr;
     double xLow_ = 1.0, xHigh_ = 100.0, yHigh_ = 1.0;
     TPanDrag panDrag_;
