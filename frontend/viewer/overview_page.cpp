@@ -296,6 +296,7 @@ void TOverviewPage::redrawProfile() {
             std::any_of(line.values.begin(), line.values.end(),
                         [](double value) { return !std::isnan(value); });
         view.labels << run.Label();
+        view.paths << run.path + run.fileName;
         view.lines.push_back(std::move(line));
     }
     // The files left without a line are named under the chart, not left out silently.

@@ -207,6 +207,7 @@ void TWindowProfileChart::showProfile(const ProfileView& view) {
 
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
     windows_ = view.windows;
+    paths_ = view.paths;
     xLow_ = 1.0;
     xHigh_ = 100.0;
     for (const ProfileWindow& window : view.windows) {
@@ -319,15 +320,19 @@ void TWindowProfileChart::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
         // The file a point belongs to, as a tool tip.
         double distance = 0.0;
-        QCPAbstractPlottable* nearest = nullptr;
+        int nearest = -1;
         for (int i = 0; i < graphCount(); ++i) {
             const double d = graph(i)->selectTest(event->position(), false);
-            if (d >= 0.0 && d < 8.0 && (nearest == nullptr || d < distance)) {
-                nearest = graph(i);
+            if (d >= 0.0 && d < 8.0 && (nearest < 0 || d < distance)) {
+                nearest = i;
                 distance = d;
             }
         }
-        setToolTip(nearest != nullptr ? nearest->name() : QString());
+        // A file's line names the file and its full path.
+        const QString path = nearest >= 0 ? paths_.value(nearest) : QString();
+        setToolTip(nearest < 0      ? QString()
+                   : path.isEmpty() ? graph(nearest)->name()
+                                    : graph(nearest)->name() + QLatin1Char('\n') + path);
     }
     QCustomPlot::mouseMoveEvent(event);
 }

@@ -18,6 +18,7 @@ struct ProfileView {
     std::vector<ProfileWindow> windows;
     std::vector<ProfileLine> lines;
     QStringList labels;              ///< per line: the file's caption
+    QStringList paths;               ///< per line: the file's full path, for its tool tip
     QStringList withoutValues;       ///< captions of the files that have no values to draw
     std::vector<double> thresholds;  ///< horizontal lines (drawn for TWAC only)
     double rac = 0.0;                ///< regulatory acceptable concentration
@@ -73,6 +74,7 @@ class TWindowProfileChart : public QCustomPlot {
     QCPLayoutGrid* footer_ = nullptr;     ///< below the plot: legend, then the note
     QCPTextElement* note_ = nullptr;      ///< names the files without values
     std::vector<ProfileWindow> windows_;  ///< the windows the axis labels
+    QStringList paths_;                   ///< per line the file's path
     bool legendWanted_ = false;
     QStringList withoutValues_;
     QMenu* menu_ = nullptr;
