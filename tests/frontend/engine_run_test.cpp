@@ -606,7 +606,7 @@ class EngineRunTest : public QObject {
     }
 
     // A run that ends while its question is open takes the question away: the console closes
-    // as if the run had ended before, whatever the late answer.
+    // as if the run had ended before, whatever the late answer, and its results open.
     void questionGoesWhenTheRunEndsMeanwhile() {
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("ends-meanwhile")));
@@ -631,6 +631,8 @@ class EngineRunTest : public QObject {
         SetMessageBoxHandler({});
         QVERIFY(closed);
         QCOMPARE(asked, 1);
+        // The closed window still took the run's notice: the results open as after any run.
+        QTRY_VERIFY(window.ResultDlg->isVisible());
         QTRY_VERIFY(console.isNull());
     }
 
