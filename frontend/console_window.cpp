@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -24,6 +25,8 @@
 namespace kivo::gui {
 namespace {
 
+/// How long a closed window of an ended run still listens for its completion notice.
+constexpr int kNoticeGraceMs = 1000;
 const QString kPreprocessingFile = QStringLiteral("Preprocessing file:");
 const QString kPreprocessingComplete = QStringLiteral("Preprocessing complete.");
 const QString kAnalysingFile = QStringLiteral("Analysing file:");
@@ -276,7 +279,13 @@ void TConsoleWindow::closeEvent(QCloseEvent* event) {
     closed_ = true;
     event->accept();
     // A stopped run goes once the engine has ended; a run let go goes on without the window.
-    if (finished_ || detached_) deleteLater();
+    if (detached_) {
+        deleteLater();
+    } else if (finished_) {
+        // A run that has just ended may have its completion notice still on the way (the
+        // question about the run goes away as the engine ends): the hidden window waits for it.
+        QTimer::singleShot(kNoticeGraceMs, this, &QObject::deleteLater);
+    }
 }
 
 }  // namespace kivo::gui

@@ -29,6 +29,7 @@
 #include "frontend/widgets/grid.h"
 #include "frontend/widgets/message_boxes.h"
 #include "frontend/widgets/number_display.h"
+#include "frontend/substance_warning.h"
 
 namespace kivo::gui {
 namespace {
@@ -114,6 +115,10 @@ TInputFileGroup::TInputFileGroup(TMainForm& form) : QObject(&form), form_(form) 
     form_.InputFileGrid->setAcceptDrops(true);
     form_.InputFileGrid->viewport()->setAcceptDrops(true);
     form_.InputFileGrid->viewport()->installEventFilter(this);
+    connect(form_.ComboBox_Substance, &QComboBox::textActivated, this,
+            &TInputFileGroup::SubstanceChosen);
+    connect(form_.ComboBox_Substance->lineEdit(), &QLineEdit::editingFinished, this,
+            &TInputFileGroup::SubstanceChosen);
 }
 
 void TInputFileGroup::ComboBox_ModeSelectChange() {
@@ -222,6 +227,7 @@ QStringList TInputFileGroup::ListedPaths() const {
 }
 
 void TInputFileGroup::AddSelectedFiles(const QStringList& accepted) {
+    const QString substanceBefore = form_.ComboBox_Substance->currentText();
     for (const QString& path : accepted) {
         switch (form_.settings_.dataSource) {
             case toxswa_data:
@@ -242,6 +248,30 @@ void TInputFileGroup::AddSelectedFiles(const QStringList& accepted) {
     }
     ProposeOutputDirectory();
     WarnOfResultNameClashes();
+    // A substance the refill chose concerns every listed file; when it left none selected, the
+    // added files are checked for the one chosen before.
+    const QStringList listed = ListedPaths();
+    QStringList added;
+    for (const QString& path : accepted) {
+        if (listed.contains(path)) added << path;
+    }
+    const QString substance = form_.ComboBox_Substance->currentText();
+    if (substance.isEmpty() || substance == substanceBefore) {
+        WarnOfMissingSubstance(substanceBefore, added);
+    } else {
+        WarnOfMissingSubstance(substance, listed);
+    }
+}
+
+void TInputFileGroup::SubstanceChosen() {
+    const QString substance = form_.ComboBox_Substance->currentText();
+    if (substance != checkedSubstance_) WarnOfMissingSubstance(substance, ListedPaths());
+}
+
+void TInputFileGroup::WarnOfMissingSubstance(const QString& substance, const QStringList& files) {
+    checkedSubstance_ = substance;
+    const QString text = MissingSubstanceText(substance, files, form_.settings_.dataSource);
+    if (!text.isEmpty()) ShowInformation(&form_, text);
 }
 
 std::vector<EditedInputFile> TInputFileGroup::ListedEntries() const {

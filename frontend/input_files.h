@@ -61,6 +61,8 @@ class TInputFileGroup : public QObject {
     void ShowListFormat(int dataSource);
     /// Refills the window's substance names from the list's first file; returns their count.
     int ReadSubstanceNames(const QString& columnName);
+    /// Checks every listed file for a substance the user chose or typed anew.
+    void SubstanceChosen();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +74,8 @@ class TInputFileGroup : public QObject {
     std::vector<EditedInputFile> ListedEntries() const;
     /// Names the listed entries whose results would share a name, if any.
     void WarnOfResultNameClashes();
+    /// Names those of `files` that do not hold `substance`, if any.
+    void WarnOfMissingSubstance(const QString& substance, const QStringList& files);
     /// Puts a file into the first free row, growing the list when none is free; its row.
     int AddEntry(const QString& path, const QString& segment);
     void AddOutFile(const QString& path, int version, const QString& columnName);
@@ -82,6 +86,7 @@ class TInputFileGroup : public QObject {
     TMainForm& form_;
     QString lastAddedFile_;
     QString outputProposal_;
+    QString checkedSubstance_;  ///< the substance the files were last checked for
 };
 
 }  // namespace kivo::gui

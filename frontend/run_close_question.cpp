@@ -1,6 +1,8 @@
 #include "frontend/run_close_question.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <algorithm>
 
 #include "frontend/console_window.h"
 #include "frontend/widgets/file_dialogs.h"
@@ -11,6 +13,28 @@ namespace {
 
 // How long the front end waits at its end for stopped engines to be gone.
 constexpr int kStopWaitMs = 5000;
+
+/// Asks `question` about `runs`; the question withdraws itself when the last of them ends
+/// while it is open.
+MessageAnswer AskWhileRunning(QWidget* parent, const QList<TConsoleWindow*>& runs,
+                              const QString& question) {
+    QList<QPointer<TConsoleWindow>> watched(runs.begin(), runs.end());
+    const auto allEnded = [watched]() {
+        return std::none_of(
+            watched.begin(), watched.end(),
+            [](const QPointer<TConsoleWindow>& run) { return run != nullptr && run->Running(); });
+    };
+    QList<QMetaObject::Connection> watches;
+    for (TConsoleWindow* run : runs) {
+        watches << QObject::connect(run, &TConsoleWindow::RunEnded, run, [allEnded]() {
+            if (allEnded()) WithdrawMessage();
+        });
+    }
+    const MessageAnswer answer =
+        ShowMessage(parent, MessageKind::Confirm, question, MessageButtons::StopLetFinishCancel);
+    for (const QMetaObject::Connection& watch : watches) QObject::disconnect(watch);
+    return answer;
+}
 
 }  // namespace
 
@@ -41,11 +65,11 @@ bool EndRunsBeforeClosing(QWidget* parent, const QList<TConsoleWindow*>& runs, R
     }
     if (running.isEmpty()) return true;
     const QString settingsFile = running.first()->SettingsFile();
-    const MessageAnswer answer =
-        ShowMessage(parent, MessageKind::Confirm,
-                    RunningRunQuestion(static_cast<int>(running.size()), settingsFile),
-                    MessageButtons::StopLetFinishCancel);
+    const MessageAnswer answer = AskWhileRunning(
+        parent, running, RunningRunQuestion(static_cast<int>(running.size()), settingsFile));
     switch (answer) {
+        case MessageAnswer::Withdrawn:  // the runs ended while the question was open
+            return true;
         case MessageAnswer::Stop:
             for (TConsoleWindow* console : running) {
                 if (wait == RunStopWait::Yes) {

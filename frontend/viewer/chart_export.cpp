@@ -18,6 +18,19 @@
 namespace kivo::gui {
 namespace {
 
+/// The title a saved drawing carries: the chart's topmost text (the export title while one is
+/// shown, else the chart's own), "KIVO chart" for a chart without text above it.
+QString DrawingTitle(QCustomPlot& chart) {
+    QCPLayoutGrid* layout = chart.plotLayout();
+    for (int row = 0; row < layout->rowCount(); ++row) {
+        for (int column = 0; column < layout->columnCount(); ++column) {
+            const auto* text = qobject_cast<QCPTextElement*>(layout->element(row, column));
+            if (text != nullptr && !text->text().isEmpty()) return text->text();
+        }
+    }
+    return QStringLiteral("KIVO chart");
+}
+
 /// Paints the chart into a vector device (SVG or PDF) at the chart's size.
 bool PaintVector(QCustomPlot& chart, QPaintDevice& device) {
     QCPPainter painter;
@@ -33,7 +46,7 @@ bool SaveSvg(QCustomPlot& chart, QIODevice& file) {
     generator.setOutputDevice(&file);
     generator.setSize(chart.size());
     generator.setViewBox(QRect(QPoint(0, 0), chart.size()));
-    generator.setTitle(QStringLiteral("KIVO chart"));
+    generator.setTitle(DrawingTitle(chart));
     return PaintVector(chart, generator) && file.size() > 0;
 }
 
@@ -43,6 +56,7 @@ bool SavePdf(QCustomPlot& chart, QIODevice& file) {
     writer.setPageSize(QPageSize(QSizeF(chart.width(), chart.height()), QPageSize::Point));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setCreator(QStringLiteral("KIVO GUI"));
+    writer.setTitle(DrawingTitle(chart));
     return PaintVector(chart, writer);
 }
 

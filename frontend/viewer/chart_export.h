@@ -9,8 +9,8 @@ class QMenu;
 namespace kivo::gui {
 
 /// Saves the chart's picture at its current size; the suffix chooses the kind: ".bmp" a
-/// bitmap, ".svg" an SVG drawing, ".pdf" a PDF document, any other a PNG image. False when
-/// the file could not be written.
+/// bitmap, ".svg" an SVG drawing, ".pdf" a PDF document, any other a PNG image. A drawing's
+/// title is the chart's topmost text. False when the file could not be written.
 bool SaveChartPicture(QCustomPlot& chart, const QString& path);
 
 /// Puts the chart's picture on the clipboard as an image.

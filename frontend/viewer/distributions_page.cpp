@@ -13,6 +13,7 @@
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
+#include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/page_panel.h"
 #include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/grid.h"
@@ -171,7 +172,8 @@ void ShowBars(TMyHistogramTab& tab, const HistogramClasses& classes) {
     const double lower = classes.bars.front().lower;
     const double upper = classes.bars.back().upper;
     tab.chart->xAxis->setRange(lower, upper > lower ? upper : lower + 1.0);
-    tab.chart->yAxis->setRange(0.0, std::max(1, highest));
+    // Room above the highest bar, so that it does not end at the frame.
+    tab.chart->yAxis->setRange(0.0, UpperWithRoom(0.0, std::max(1, highest), false));
 }
 
 /// The parameter axis: AUC and TWAC as 1.50E-5, the number of extrema in whole numbers,

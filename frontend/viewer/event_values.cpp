@@ -95,9 +95,10 @@ QString ValueListText(double value, int parameter, const QLocale& locale) {
     if (IsCountParameter(parameter) && std::isfinite(value)) {
         return locale.toString(std::round(value), 'f', 0);
     }
-    return QString::fromStdString(ScientificC(value, 3))
-        .toUpper()
-        .replace(QLatin1Char('.'), locale.decimalPoint());
+    const QString text = UsesExponentLabels(parameter) || !std::isfinite(value)
+                             ? QString::fromStdString(ScientificC(value, 3))
+                             : QString::number(value, 'f', 3);
+    return QString(text).replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
 QString ParameterHeading(int parameter, const QString& unitName, float unitFactor) {

@@ -44,8 +44,9 @@ QString ThresholdItemText(double threshold, const QLocale& locale = QLocale());
 /// The threshold as the events table keys its rows: rounded to four significant digits.
 double ThresholdTableKey(double threshold);
 
-/// A value as the value list shows it: four significant digits, upper case (1.234E-05) with
-/// the locale's decimal separator; the number of extrema (parameter 2) as a whole number.
+/// A value as the value list shows it, in the events table's form with the locale's decimal
+/// separator: AUC and TWAC with four significant digits (1.234e-05), durations and intervals
+/// with three decimals (12.500), the number of extrema (parameter 2) as a whole number.
 QString ValueListText(double value, int parameter, const QLocale& locale = QLocale());
 
 /// A parameter's heading with its unit, as lists, chart titles and axes name it: durations

@@ -71,7 +71,9 @@ TextTable EventsPerFileTable(const OverviewTables& tables,
     for (const FileEventSummary& summary : summaries) {
         const OverviewRun& run = tables.runs.at(static_cast<std::size_t>(summary.run));
         const bool any = summary.eventCount > 0;
-        table.rows.push_back({run.scenario, run.runId, run.fileName, summary.threshold,
+        // The caption tells apart files of one name in different folders.
+        const QString file = run.caption.isEmpty() ? run.fileName : run.caption;
+        table.rows.push_back({run.scenario, run.runId, file, summary.threshold,
                               QString::number(summary.eventCount),
                               any ? Text(Fixed3(summary.longestDuration)) : none,
                               any ? Text(Scientific3(summary.highestMaxConcentration)) : none,

@@ -16,6 +16,11 @@ const QString kShadingLayer = QStringLiteral("shading");
 
 }  // namespace
 
+double UpperWithRoom(double lower, double upper, bool logScale) {
+    if (logScale) return upper * 1.1;
+    return upper > lower ? upper + (upper - lower) * 0.05 : upper;
+}
+
 TGraphChart::TGraphChart(QWidget* parent) : QCustomPlot(parent) {
     addLayer(kShadingLayer, layer(QStringLiteral("grid")), QCustomPlot::limAbove);
     connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
@@ -47,7 +52,7 @@ void TGraphChart::fitValueAxisToVisibleData() {
     if (yAxis->scaleType() == QCPAxis::stLogarithmic) {
         const double lower = std::max(visible->low, kLogFloor);
         const double upper = std::max(visible->high, lower);
-        yAxis->setRange(upper > lower ? QCPRange(lower, upper * 1.1)
+        yAxis->setRange(upper > lower ? QCPRange(lower, UpperWithRoom(lower, upper, true))
                                       : QCPRange(lower / 10.0, lower * 10.0));
         return;
     }
@@ -58,7 +63,7 @@ void TGraphChart::fitValueAxisToVisibleData() {
         return;
     }
     const double room = (upper - lower) * 0.05;
-    yAxis->setRange(lower < 0.0 ? lower - room : 0.0, upper + room);
+    yAxis->setRange(lower < 0.0 ? lower - room : 0.0, UpperWithRoom(lower, upper, false));
 }
 
 void TGraphChart::setValueAxisFixed(bool fixed) {
@@ -146,11 +151,11 @@ void TGraphChart::useLogScale(bool on) {
     if (on) {
         yAxis->setScaleType(QCPAxis::stLogarithmic);
         yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentLogTicker));
-        yAxis->setRange(resetYLow(), upper);
+        yAxis->setRange(resetYLow(), UpperWithRoom(resetYLow(), upper, true));
     } else {
         yAxis->setScaleType(QCPAxis::stLinear);
         yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ExponentTicker));
-        yAxis->setRange(0.0, upper);
+        yAxis->setRange(0.0, UpperWithRoom(0.0, upper, false));
     }
     replot(QCustomPlot::rpQueuedReplot);
 }

@@ -19,6 +19,11 @@ struct ChartBounds {
     double xLow = 0.0, xHigh = 0.0, yLow = 0.0, yHigh = 0.0;
 };
 
+/// The upper end of a value axis from `lower` up to the highest value `upper`: a little room
+/// above it (a twentieth of the span, a tenth of the value on a log axis), so peaks do not
+/// touch the frame.
+double UpperWithRoom(double lower, double upper, bool logScale);
+
 /// The concentration chart: rectangle zoom with the left button, horizontal panning with the
 /// right or middle button (never beyond the data), the wheel zooms the time axis around the
 /// cursor, and a right click without dragging opens the context menu. Graph 0 draws a reduced

@@ -118,8 +118,11 @@ void ScrollRightClick(QWidget* page) {
 void ResetClick(QWidget* page) {
     TGraphChart* chart = ChartOfPage(page);
     if (chart == nullptr) return;
-    chart->setView(ShowableRange(chart->bounds.xLow, chart->bounds.xHigh),
-                   ShowableRange(chart->resetYLow(), chart->bounds.yHigh));
+    const double lower = chart->resetYLow();
+    chart->setView(
+        ShowableRange(chart->bounds.xLow, chart->bounds.xHigh),
+        ShowableRange(lower, UpperWithRoom(lower, chart->bounds.yHigh,
+                                           chart->yAxis->scaleType() == QCPAxis::stLogarithmic)));
     chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -266,7 +269,7 @@ void ShowSeries(TGraphChart& chart, QWidget* panel, GraphSeries series, const QS
     chart.serialOffset = series.serialOffset;
     chart.spans = std::move(series.spans);
     chart.setView(ShowableRange(bounds.xLow, bounds.xHigh),
-                  ShowableRange(0.0, std::max(0.0, bounds.yHigh)));
+                  ShowableRange(0.0, UpperWithRoom(0.0, std::max(0.0, bounds.yHigh), false)));
     chart.setSamples(std::make_shared<const SeriesSamples>(std::move(series.samples)));
     chart.setContextMenu(CreateChartMenu(chart, [exportInfo]() { return exportInfo; }));
     AddViewOptions(panel, &chart, thresholds, hasPoints);
@@ -386,6 +389,7 @@ bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryInde
     layout->addWidget(chart, 1);
     SetUpChart(*chart, settings.unitName);
     chart->setProperty("userWindowSize", settings.userWindowSize);
+    chart->setProperty("unitName", settings.unitName);
     const std::vector<double> thresholds = settings.thresholdLevels;
     const ChartExportInfo exportInfo =
         ChartExportOf(settings, entryIndex, resultFileBase, QStringLiteral("_graph"));

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/viewer/chart_export.h"
@@ -100,6 +101,9 @@ OverviewPageInput OverviewInputOf(const EditedSettings& settings) {
 LoadedOverview LoadOverview(const OverviewPageInput& input) {
     LoadedOverview overview;
     overview.tables = ReadOverviewTables(input.outputDirectory, input.inputFiles, false);
+    for (std::size_t run = 0; run < overview.tables.runs.size(); ++run) {
+        overview.tables.runs[run].caption = input.captions.value(static_cast<qsizetype>(run));
+    }
     const OverviewTables& tables = overview.tables;
     overview.eventsPerFile = SummariseEventsPerFile(tables, input.thresholds);
     overview.windows = ProfileWindows(tables);
@@ -345,12 +349,24 @@ void TOverviewPage::redrawProfile() {
         ScenarioFilter->currentIndex() > 0 ? ScenarioFilter->currentText() : QString();
     ProfileView view;
     view.windows = data.windows;
+    std::vector<bool> drawn(data.tables.runs.size(), false);
     for (ProfileLine& line : ProfileLines(data.tables, data.windows, statistic,
                                           twac ? ProfileQuantity::Twac : ProfileQuantity::Auc)) {
         const OverviewRun& run = data.tables.runs[static_cast<std::size_t>(line.run)];
         if (!scenario.isEmpty() && run.scenario != scenario) continue;
+        drawn[static_cast<std::size_t>(line.run)] =
+            std::any_of(line.values.begin(), line.values.end(),
+                        [](double value) { return !std::isnan(value); });
         view.labels << run.Label();
+        view.paths << run.path + run.fileName;
         view.lines.push_back(std::move(line));
+    }
+    // The files left without a line are named under the chart, not left out silently.
+    for (std::size_t run = 0; run < drawn.size(); ++run) {
+        const OverviewRun& file = data.tables.runs[run];
+        if (!drawn[run] && (scenario.isEmpty() || file.scenario == scenario)) {
+            view.withoutValues << file.Label();
+        }
     }
     const QString quantity = twac ? QStringLiteral("TWAC") : QStringLiteral("AUC");
     view.title = QStringLiteral("Window profile: %1 %2").arg(statistic, quantity);

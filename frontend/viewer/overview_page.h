@@ -27,6 +27,7 @@ struct OverviewPageInput {
     QStringList inputFiles;  ///< full paths, in the run's order
     std::vector<double> thresholds;
     QString unitName;
+    QStringList captions = {};  ///< per input file the viewer's caption (ResultPageCaptions)
 };
 
 /// The page input of a run's settings.

@@ -123,8 +123,12 @@ TextTable ReadOverviewFile(const QString& path, Parse parse, Records& records) {
 }  // namespace
 
 QString OverviewRun::Label() const {
-    return scenario.trimmed() + QStringLiteral(", ") + runId.trimmed() + QStringLiteral(", ") +
-           fileName;
+    if (!caption.isEmpty()) return caption;
+    QStringList parts;
+    for (const QString& part : {scenario.trimmed(), runId.trimmed()}) {
+        if (!part.isEmpty() && part != QStringLiteral("-")) parts << part;
+    }
+    return (parts << fileName).join(QStringLiteral(", "));
 }
 
 TextTable TextTableOf(const QByteArray& bytes) {

@@ -30,7 +30,9 @@ struct OverviewRun {
     QString runId;
     QString path;      ///< directory part of the input file, with its trailing separator
     QString fileName;  ///< input file name without directory
-    /// "scenario, run ID, file name", the name the overview page gives the file.
+    QString caption;   ///< the viewer's caption of the file, empty when not given
+    /// The name the overview page gives the file: its caption, else "scenario, run ID, file
+    /// name" without the parts that are not known.
     QString Label() const;
 };
 

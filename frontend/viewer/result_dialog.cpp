@@ -14,6 +14,7 @@
 #include "common/code_tables.h"
 #include "common/file_naming.h"
 #include "common/result_tables.h"
+#include "frontend/core/run_naming.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
 #include "frontend/viewer/graph_page.h"
@@ -38,13 +39,6 @@ constexpr int kLoadedGraphLimit = 2;
 const char* const kFilledProperty = "filled";
 const char* const kEntryProperty = "entry";
 const QString kGraphPageName = QStringLiteral("GraphPage");
-
-// The file name of an entry without directory and last extension (a.b.out gives a.b).
-QString EntryBase(const EditedSettings& settings, int entryIndex) {
-    const QString name =
-        FileNameWithoutDirectory(settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName);
-    return QString::fromStdString(StripLastExtension(name.toStdString()));
-}
 
 // The path of one of the entry's tables: the result base and the table's suffix.
 QString TablePath(const QString& resultBase, ResultTable table) {
@@ -103,11 +97,17 @@ void EmptyPage(QWidget* page) {
 
 }  // namespace
 
-QString ResultPageCaption(const EditedSettings& settings, int entryIndex) {
-    const QString base = EntryBase(settings, entryIndex);
-    if (!IsToxswaSource(settings.dataSource)) return base;
-    return base + QStringLiteral(" (segment %1)")
-                      .arg(settings.inputFiles.at(static_cast<size_t>(entryIndex)).segment);
+QStringList ResultPageCaptions(const EditedSettings& settings) {
+    std::vector<RunNaming> runs;
+    const bool segments = IsToxswaSource(settings.dataSource);
+    for (const EditedInputFile& input : settings.inputFiles) {
+        runs.push_back(ReadRunNaming(QFile::encodeName(input.fileName).toStdString(),
+                                     settings.dataSource, segments ? input.segment : -1));
+    }
+    QStringList captions;
+    for (const std::string& caption : RunCaptions(runs))
+        captions << QString::fromStdString(caption);
+    return captions;
 }
 
 TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
@@ -186,8 +186,11 @@ void TResultDlg::BuildResultPages() {
                              QFileInfo(settings_.settingsFile).fileName());
     {
         const QSignalBlocker blocker(Pages);
+        const QStringList captions = ResultPageCaptions(settings_);
         if (settings_.inputFiles.size() > 1) {
-            auto* overview = new TOverviewPage(OverviewInputOf(settings_));
+            OverviewPageInput input = OverviewInputOf(settings_);
+            input.captions = captions;
+            auto* overview = new TOverviewPage(input);
             overview->setProperty(kEntryProperty, -1);
             connect(overview, &TOverviewPage::eventOpened, this,
                     &TResultDlg::OpenEntryGraphAtEvent);
@@ -198,7 +201,7 @@ void TResultDlg::BuildResultPages() {
             auto* outer = new QWidget;
             outer->setProperty(kEntryProperty, entry);
             outer->setProperty(kFilledProperty, false);
-            const int index = Pages->addTab(outer, ResultPageCaption(settings_, entry));
+            const int index = Pages->addTab(outer, captions.value(entry));
             Pages->setTabToolTip(index, settings_.inputFiles[static_cast<size_t>(entry)].fileName);
         }
     }

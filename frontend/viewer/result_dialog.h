@@ -20,9 +20,10 @@ namespace kivo::gui {
 
 class TResultGrid;
 
-/// The caption of an input entry's result page: the file's base name, and for the TOXSWA
-/// sources its segment ("run1 (segment 1)").
-QString ResultPageCaption(const EditedSettings& settings, int entryIndex);
+/// The captions of the input entries' result pages, as RunCaptions chooses them from the
+/// scenario and run ID of each file ("D1 Ditch · Project_2 (segment 10)"); for the TOXSWA
+/// sources with the segment.
+QStringList ResultPageCaptions(const EditedSettings& settings);
 
 /// The result viewer, a window of its own beside the main window: one page per input file
 /// with its three result tables, the graph and the parameter distributions. A file's page is

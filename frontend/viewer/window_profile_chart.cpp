@@ -1,6 +1,7 @@
 #include "frontend/viewer/window_profile_chart.h"
 
 #include <QContextMenuEvent>
+#include <QMap>
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,26 @@ const QCPScatterStyle::ScatterShape kMarkers[] = {
     QCPScatterStyle::ssCircle,  QCPScatterStyle::ssSquare,          QCPScatterStyle::ssTriangle,
     QCPScatterStyle::ssDiamond, QCPScatterStyle::ssCross,           QCPScatterStyle::ssPlus,
     QCPScatterStyle::ssStar,    QCPScatterStyle::ssTriangleInverted};
+
+/// "No values for: a; b" with line breaks between names, so that each name is shown whole
+/// within `room` pixels.
+QString WithoutValuesNote(const QStringList& names, const QFont& font, int room) {
+    const QFontMetrics metrics(font);
+    QString text = QStringLiteral("No values for:");
+    int lineWidth = metrics.horizontalAdvance(text);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString part =
+            QLatin1Char(' ') + names[i] + (i + 1 < names.size() ? QStringLiteral(";") : QString());
+        const int partWidth = metrics.horizontalAdvance(part);
+        if (lineWidth + partWidth > room) {
+            text += QLatin1Char('\n');
+            lineWidth = 0;
+        }
+        text += part;
+        lineWidth += partWidth;
+    }
+    return text;
+}
 
 AxisSpan LogSpan(const QCPRange& range) {
     return {std::log10(range.lower), std::log10(range.upper)};
@@ -81,12 +102,101 @@ TWindowProfileChart::TWindowProfileChart(QWidget* parent) : QCustomPlot(parent) 
         axis->setTicks(false);
         axis->setTickLabels(false);
     }
-    legend->setVisible(true);
     QFont legendFont(QStringLiteral("Arial"));
     legendFont.setPixelSize(11);
     legend->setFont(legendFont);
     legend->setBrush(QColor(255, 255, 255, 220));
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    // Legend and note sit below the plot, where they cover no point and no label.
+    axisRect()->insetLayout()->take(legend);
+    footer_ = new QCPLayoutGrid;
+    plotLayout()->addElement(2, 0, footer_);
+    plotLayout()->setRowStretchFactor(2, 0.001);
+    footer_->setRowSpacing(2);
+    QFont noteFont(QStringLiteral("Arial"));
+    noteFont.setPixelSize(11);
+    note_ = new QCPTextElement(this, QString(), noteFont);
+    note_->setTextColor(QColor(160, 0, 0));
+    note_->setTextFlags(Qt::AlignLeft | Qt::AlignTop);
+    note_->setLayer(QStringLiteral("legend"));
+    legend->setVisible(false);
+    note_->setVisible(false);
+    connect(this, &QCustomPlot::afterLayout, this, &TWindowProfileChart::thinWindowLabels);
+}
+
+void TWindowProfileChart::showFooter(bool legendWanted, const QStringList& withoutValues) {
+    legendWanted_ = legendWanted;
+    withoutValues_ = withoutValues;
+    arrangeFooter();
+}
+
+void TWindowProfileChart::arrangeFooter() {
+    const QList<QCPLayoutElement*> shown = footer_->elements(false);
+    for (QCPLayoutElement* element :
+         {static_cast<QCPLayoutElement*>(legend), static_cast<QCPLayoutElement*>(note_)}) {
+        if (shown.contains(element)) footer_->take(element);
+    }
+    footer_->simplify();
+    // A legend that would take more than a third of the chart leaves the room to the plot;
+    // the tool tips still name the lines.
+    const bool legendShown = legendWanted_ && fitLegendColumns() <= height() / 3;
+    legend->setVisible(legendShown);
+    int row = 0;
+    if (legendShown) footer_->addElement(row++, 0, legend);
+    note_->setVisible(!withoutValues_.isEmpty());
+    if (withoutValues_.isEmpty()) return;
+    note_->setText(WithoutValuesNote(withoutValues_, note_->font(), std::max(200, width() - 40)));
+    footer_->addElement(row, 0, note_);
+}
+
+int TWindowProfileChart::fitLegendColumns() {
+    int widest = 1;
+    int entries = 0;
+    int rowHeight = 0;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        if (QCPAbstractLegendItem* entry = legend->item(i)) {
+            const QSize size = entry->minimumOuterSizeHint();
+            widest = std::max(widest, size.width());
+            rowHeight = std::max(rowHeight, size.height());
+            ++entries;
+        }
+    }
+    if (entries == 0) return 0;
+    const int room = width() - 20;
+    const int columns = std::clamp(room / (widest + legend->columnSpacing()), 1, entries);
+    legend->setWrap(columns);
+    // Also closes the gaps that removed entries leave.
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    const int rows = (entries + columns - 1) / columns;
+    return rows * (rowHeight + legend->rowSpacing()) + 8;
+}
+
+void TWindowProfileChart::resizeEvent(QResizeEvent* event) {
+    arrangeFooter();
+    QCustomPlot::resizeEvent(event);
+}
+
+void TWindowProfileChart::thinWindowLabels() {
+    auto ticker = xAxis->ticker().dynamicCast<QCPAxisTickerText>();
+    if (ticker.isNull() || windows_.empty()) return;
+    std::vector<int> days;
+    for (const ProfileWindow& window : windows_) days.push_back(window.days);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    const QFontMetrics metrics(xAxis->tickLabelFont());
+    QMap<double, QString> labels;
+    double lastRight = -1e9;
+    for (const int day : days) {
+        const QString text = QString::number(day);
+        const double x = xAxis->coordToPixel(day);
+        const double half = metrics.horizontalAdvance(text) / 2.0;
+        const bool fits = x - half >= lastRight + 4.0;
+        labels.insert(day, fits ? text : QString());
+        if (fits) lastRight = x + half;
+    }
+    if (labels == ticker->ticks()) return;
+    ticker->setTicks(labels);
+    replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TWindowProfileChart::showProfile(const ProfileView& view) {
@@ -96,6 +206,8 @@ void TWindowProfileChart::showProfile(const ProfileView& view) {
     yAxis->setLabel(view.valueTitle);
 
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    windows_ = view.windows;
+    paths_ = view.paths;
     xLow_ = 1.0;
     xHigh_ = 100.0;
     for (const ProfileWindow& window : view.windows) {
@@ -147,12 +259,12 @@ void TWindowProfileChart::showProfile(const ProfileView& view) {
             points.append(QCPGraphData(point.x(), point.y()));
         }
         above->data()->set(points, false);
-        if (points.isEmpty()) legend->removeItem(legend->itemCount() - 1);
+        if (points.isEmpty()) above->removeFromLegend();
     }
-    // Many files: the legend would hide the lines, so it steps aside for the tool tips, and
-    // lines and markers are drawn without antialiasing to keep the redraw quick.
+    // Many files: the legend would take the chart's room, so it steps aside for the tool tips,
+    // and lines and markers are drawn without antialiasing to keep the redraw quick.
     const bool many = view.lines.size() > kManyLines;
-    legend->setVisible(!many);
+    showFooter(!many && !view.lines.empty(), view.withoutValues);
     setNotAntialiasedElements(many ? QCP::aePlottables | QCP::aeScatters : QCP::aeNone);
     resetView();
 }
@@ -208,15 +320,19 @@ void TWindowProfileChart::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
         // The file a point belongs to, as a tool tip.
         double distance = 0.0;
-        QCPAbstractPlottable* nearest = nullptr;
+        int nearest = -1;
         for (int i = 0; i < graphCount(); ++i) {
             const double d = graph(i)->selectTest(event->position(), false);
-            if (d >= 0.0 && d < 8.0 && (nearest == nullptr || d < distance)) {
-                nearest = graph(i);
+            if (d >= 0.0 && d < 8.0 && (nearest < 0 || d < distance)) {
+                nearest = i;
                 distance = d;
             }
         }
-        setToolTip(nearest != nullptr ? nearest->name() : QString());
+        // A file's line names the file and its full path.
+        const QString path = nearest >= 0 ? paths_.value(nearest) : QString();
+        setToolTip(nearest < 0      ? QString()
+                   : path.isEmpty() ? graph(nearest)->name()
+                                    : graph(nearest)->name() + QLatin1Char('\n') + path);
     }
     QCustomPlot::mouseMoveEvent(event);
 }

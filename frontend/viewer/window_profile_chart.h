@@ -17,7 +17,9 @@ namespace kivo::gui {
 struct ProfileView {
     std::vector<ProfileWindow> windows;
     std::vector<ProfileLine> lines;
-    QStringList labels;              ///< per line: scenario, run ID and file name
+    QStringList labels;              ///< per line: the file's caption
+    QStringList paths;               ///< per line: the file's full path, for its tool tip
+    QStringList withoutValues;       ///< captions of the files that have no values to draw
     std::vector<double> thresholds;  ///< horizontal lines (drawn for TWAC only)
     double rac = 0.0;                ///< regulatory acceptable concentration
     bool hasRac = false;             ///< draw the RAC line and mark the points above it
@@ -55,11 +57,26 @@ class TWindowProfileChart : public QCustomPlot {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void setLogSpan(double lower, double upper);
+    /// Puts as many legend entries side by side as the chart's width holds; the legend's height.
+    int fitLegendColumns();
+    /// Puts the legend, where it fits, and the note below the plot.
+    void arrangeFooter();
+    /// Leaves out the window labels that would overlap their left neighbour's.
+    void thinWindowLabels();
+    /// Shows the legend (below the plot) and the note on files without values as needed.
+    void showFooter(bool legendWanted, const QStringList& withoutValues);
     QCPTextElement* title_ = nullptr;
+    QCPLayoutGrid* footer_ = nullptr;     ///< below the plot: legend, then the note
+    QCPTextElement* note_ = nullptr;      ///< names the files without values
+    std::vector<ProfileWindow> windows_;  ///< the windows the axis labels
+    QStringList paths_;                   ///< per line the file's path
+    bool legendWanted_ = false;
+    QStringList withoutValues_;
     QMenu* menu_ = nullptr;
     double xLow_ = 1.0, xHigh_ = 100.0, yHigh_ = 1.0;
     TPanDrag panDrag_;

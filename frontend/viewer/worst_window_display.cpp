@@ -86,10 +86,32 @@ const Record* RecordShownIn(const QAbstractItemView& grid, const QModelIndex& in
     return model != nullptr && index.isValid() ? &model->record(index.row()) : nullptr;
 }
 
+/// Puts the label right of the window's end where it fits in the plot, else left of its
+/// start, else at the plot's right edge.
+void PlaceLabelInside(TGraphChart& chart, QCPItemText& label, double start, double end) {
+    const QRect plot = chart.axisRect()->rect();
+    const QMargins padding = label.padding();
+    const int width =
+        QFontMetrics(label.font()).boundingRect(QRect(), Qt::AlignLeft, label.text()).width() +
+        padding.left() + padding.right() + 2;
+    const double endPixel = chart.xAxis->coordToPixel(end);
+    const double startPixel = chart.xAxis->coordToPixel(start);
+    double x = plot.right() - 2.0;
+    Qt::Alignment side = Qt::AlignRight;
+    if (endPixel + width <= plot.right()) {
+        x = std::max(endPixel, static_cast<double>(plot.left()) + 2.0);
+        side = Qt::AlignLeft;
+    } else if (startPixel - width >= plot.left()) {
+        x = std::min(startPixel, x);
+    }
+    label.setPositionAlignment(side | Qt::AlignTop);
+    label.position->setCoords(x, 0.02);
+}
+
 }  // namespace
 
 QString WorstWindowLabel(const WorstWindow& worst, int days, bool calendarDates,
-                         double serialOffset, const QLocale& locale) {
+                         double serialOffset, const QString& unitName, const QLocale& locale) {
     const QString length =
         days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
     const QString span =
@@ -98,8 +120,9 @@ QString WorstWindowLabel(const WorstWindow& worst, int days, bool calendarDates,
                   SerialText(worst.end + serialOffset)
             : QStringLiteral("t = %1 to %2 days")
                   .arg(locale.toString(worst.start, 'f', 3), locale.toString(worst.end, 'f', 3));
+    const QString twac = ExponentLabelText(worst.twac, locale, false);
     return QStringLiteral("Worst window of %1\n%2\nTWAC %3")
-        .arg(length, span, ExponentLabelText(worst.twac, locale, false));
+        .arg(length, span, unitName.isEmpty() ? twac : twac + QLatin1Char(' ') + unitName);
 }
 
 AxisSpan EventView(double start, double duration) {
@@ -127,14 +150,23 @@ WorstWindow ShowWorstWindow(TGraphChart& chart, const ExactSeries& series, int d
             label->setObjectName(kLabelName);
             label->setSelectable(false);
             label->setText(WorstWindowLabel(worst, days, ShowsCalendarDates(chart),
-                                            chart.serialOffset, chart.locale()));
+                                            chart.serialOffset,
+                                            chart.property("unitName").toString(), chart.locale()));
             label->setTextAlignment(Qt::AlignLeft);
             label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setBrush(QColor(255, 255, 255, 220));
             label->setPen(QPen(QColor(60, 110, 200)));
             label->setPadding(QMargins(4, 2, 4, 2));
+            label->position->setTypeX(QCPItemPosition::ptAbsolute);
             label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-            label->position->setCoords(worst.end, 0.02);
+            TGraphChart* target = &chart;
+            const auto place = [target, label, start = worst.start, end = worst.end]() {
+                PlaceLabelInside(*target, *label, start, end);
+            };
+            place();
+            QObject::connect(chart.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), label,
+                             place);
+            QObject::connect(&chart, &QCustomPlot::afterLayout, label, place);
         }
     }
     chart.setProperty(kStartProperty, worst.found ? QVariant(worst.start) : QVariant());

@@ -16,17 +16,19 @@ namespace kivo::gui {
 
 class TGraphChart;
 
-/// The label of a worst window: its length, start, end and TWAC; with calendar dates the
-/// start and end as dates (the date-time serial is t + `serialOffset`).
+/// The label of a worst window: its length, start, end and TWAC with its unit; with calendar
+/// dates the start and end as dates (the date-time serial is t + `serialOffset`).
 QString WorstWindowLabel(const WorstWindow& worst, int days, bool calendarDates,
-                         double serialOffset, const QLocale& locale = QLocale());
+                         double serialOffset, const QString& unitName,
+                         const QLocale& locale = QLocale());
 
 /// The time span that shows an event from `start` lasting `duration` days with a fifth of
 /// its length as margin on each side (a fifth of an hour for an event without length).
 AxisSpan EventView(double start, double duration);
 
 /// Shades the worst window of `days` days of `series` on the chart, labels it and returns it;
-/// 0 removes it.
+/// 0 removes it. The label stays inside the plot, beside the window where there is room; the
+/// unit comes from the chart's "unitName" property.
 WorstWindow ShowWorstWindow(TGraphChart& chart, const ExactSeries& series, int days);
 
 /// Adds "Show worst window" (off, the ten fixed window sizes and the user window, taken from

@@ -11,6 +11,30 @@ MessageBoxHandler& Handler() {
     return handler;
 }
 
+/// The box ShowMessage shows now and whether it has been withdrawn.
+struct OpenBox {
+    QMessageBox* box = nullptr;
+    bool withdrawn = false;
+};
+
+OpenBox& CurrentBox() {
+    static OpenBox current;
+    return current;
+}
+
+/// Makes the box of one ShowMessage call the current one for as long as the call runs.
+class CurrentBoxScope {
+  public:
+    CurrentBoxScope() : previous_(CurrentBox()) { CurrentBox() = {}; }
+    ~CurrentBoxScope() { CurrentBox() = previous_; }
+    CurrentBoxScope(const CurrentBoxScope&) = delete;
+    CurrentBoxScope& operator=(const CurrentBoxScope&) = delete;
+    bool Withdrawn() const { return CurrentBox().withdrawn; }
+
+  private:
+    OpenBox previous_;
+};
+
 QString TitleOf(MessageKind kind) {
     switch (kind) {
         case MessageKind::Information:
@@ -47,9 +71,19 @@ void SetMessageBoxHandler(MessageBoxHandler handler) {
     Handler() = std::move(handler);
 }
 
+void WithdrawMessage() {
+    OpenBox& current = CurrentBox();
+    current.withdrawn = true;
+    if (current.box != nullptr) current.box->reject();
+}
+
 MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                           MessageButtons buttons) {
-    if (Handler()) return Handler()(kind, text, buttons);
+    const CurrentBoxScope scope;
+    if (Handler()) {
+        const MessageAnswer answer = Handler()(kind, text, buttons);
+        return scope.Withdrawn() ? MessageAnswer::Withdrawn : answer;
+    }
     QMessageBox box(IconOf(kind), TitleOf(kind), text, QMessageBox::NoButton, parent);
     QAbstractButton* stop = nullptr;
     QAbstractButton* letFinish = nullptr;
@@ -69,7 +103,9 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    CurrentBox().box = &box;
     const int result = box.exec();
+    if (scope.Withdrawn()) return MessageAnswer::Withdrawn;
     if (stop != nullptr && box.clickedButton() == stop) return MessageAnswer::Stop;
     if (letFinish != nullptr && box.clickedButton() == letFinish) return MessageAnswer::LetFinish;
     switch (result) {

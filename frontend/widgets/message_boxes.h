@@ -13,7 +13,8 @@ enum class MessageKind { Information, Error, Confirm, Plain, ConversionError };
 /// The buttons a box offers and the answer it gives; StopLetFinishCancel is the question about
 /// a run still going ("&Stop run", "&Let it finish", "Cancel").
 enum class MessageButtons { Ok, YesNo, YesNoCancel, StopLetFinishCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel, Stop, LetFinish };
+/// Withdrawn: the box was closed by WithdrawMessage, not by the user.
+enum class MessageAnswer { Ok, Yes, No, Cancel, Stop, LetFinish, Withdrawn };
 
 /// Shows a modal message box and returns the answer. Every box of the front end goes through
 /// here, so tests can answer without a modal loop (SetMessageBoxHandler).
@@ -23,6 +24,10 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
 /// Replaces the boxes (tests): the handler gets kind, text and buttons and returns the answer.
 using MessageBoxHandler = std::function<MessageAnswer(MessageKind, const QString&, MessageButtons)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+
+/// Closes the box ShowMessage shows now, if any, which then answers Withdrawn (under a test
+/// handler the answer becomes Withdrawn once the handler returns).
+void WithdrawMessage();
 
 /// Shortcuts for the common boxes.
 void ShowInformation(QWidget* parent, const QString& text);

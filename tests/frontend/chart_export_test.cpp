@@ -8,6 +8,7 @@
 #include <QTest>
 
 using kivo::gui::SaveChartPicture;
+using kivo::gui::WithExportTitle;
 
 namespace {
 
@@ -51,6 +52,31 @@ class ChartExportTest : public QObject {
         QVERIFY(!SaveChartPicture(chart, folder));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A saved drawing is titled as its chart: the export title shown above it, else the
+    // chart's own title.
+    void drawingsCarryTheChartsTitle() {
+        QTemporaryDir dir;
+        QCustomPlot chart;
+        chart.resize(200, 120);
+        chart.plotLayout()->insertRow(0);
+        chart.plotLayout()->addElement(0, 0, new QCPTextElement(&chart, QStringLiteral("Own")));
+        const QString svg = dir.filePath(QStringLiteral("chart.svg"));
+        const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+        QVERIFY(SaveChartPicture(chart, svg));
+        QVERIFY(FileStart(svg, 4000).contains("<title>Own</title>"));
+        WithExportTitle(chart, QStringLiteral("D1_ditch.out, segment 10"), [&]() {
+            QVERIFY(SaveChartPicture(chart, svg));
+            QVERIFY(SaveChartPicture(chart, pdf));
+        });
+        QVERIFY(FileStart(svg, 4000).contains("<title>D1_ditch.out, segment 10</title>"));
+        const QString title = QStringLiteral("D1_ditch.out");
+        QByteArray utf16(reinterpret_cast<const char*>(title.utf16()), title.size() * 2);
+        QByteArray bigEndian;
+        for (qsizetype i = 0; i < utf16.size(); i += 2)
+            bigEndian += utf16.mid(i + 1, 1) + utf16.mid(i, 1);
+        QVERIFY(FileStart(pdf, 1 << 20).contains(bigEndian));
     }
 };
 

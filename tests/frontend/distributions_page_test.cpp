@@ -170,20 +170,20 @@ class DistributionsPageTest : public QObject {
 
     void firstRunOfAThresholdOnly() {
         DistributionsPage page({0.1, 1.0});
-        QCOMPARE(page.values(), (QStringList{"1.500E+00", "2.250E+00", "4.000E+00", "7.500E+00"}));
+        QCOMPARE(page.values(), (QStringList{"1.500", "2.250", "4.000", "7.500"}));
         QCOMPARE(page.tab().valuesGrid->cellText(4, 0), QStringLiteral("4"));
         QCOMPARE(page.counts(), (QList<int>{1, 1, 1, 1}));
         QCOMPARE(page.tab().series->width(), 2.0);
         QCOMPARE(page.tab().chart->xAxis->range().lower, 0.0);
         QCOMPARE(page.tab().chart->xAxis->range().upper, 8.0);
         page.tab().thresholdSelector->setCurrentIndex(1);
-        QCOMPARE(page.values(), (QStringList{"3.500E+00"}));
+        QCOMPARE(page.values(), (QStringList{"3.500"}));
     }
 
     void intervalSkipsTheDashRow() {
         DistributionsPage page({0.1});
         page.tab().parameterSelector->setCurrentIndex(1);
-        QCOMPARE(page.values(), (QStringList{"1.050E+01", "2.000E+01", "3.025E+01"}));
+        QCOMPARE(page.values(), (QStringList{"10.500", "20.000", "30.250"}));
         QCOMPARE(page.tab().title->text(), QStringLiteral("Interval [days]"));
     }
 
@@ -223,14 +223,15 @@ class DistributionsPageTest : public QObject {
     }
 
     // Each parameter gets its own axis: AUC as 1.50E-5, extrema as whole numbers with whole
-    // ticks (no 2.5), durations grouped; the value list counts extrema without a fraction.
+    // ticks (no 2.5), durations grouped; the value list writes the values as the events table
+    // does and counts extrema without a fraction.
     void parameterAxisFollowsTheParameter() {
         DistributionsPage page({0.1});
         const auto ticker = [&page]() { return page.tab().chart->xAxis->ticker().data(); };
         QVERIFY(dynamic_cast<GroupedTicker*>(ticker()) != nullptr);
         page.tab().parameterSelector->setCurrentIndex(3);
         QVERIFY(page.exponentAxis());
-        QCOMPARE(page.values().first(), QStringLiteral("2.000E-05"));
+        QCOMPARE(page.values().first(), QStringLiteral("2.000e-05"));
         page.tab().parameterSelector->setCurrentIndex(2);
         QVERIFY(dynamic_cast<WholeNumberTicker*>(ticker()) != nullptr);
         QCOMPARE(page.values(), (QStringList{"1", "2", "3", "3"}));
@@ -241,7 +242,7 @@ class DistributionsPageTest : public QObject {
         for (double tick : ticks) QCOMPARE(tick, std::round(tick));
         page.tab().parameterSelector->setCurrentIndex(0);
         QVERIFY(!page.exponentAxis());
-        QCOMPARE(page.values().first(), QStringLiteral("1.500E+00"));
+        QCOMPARE(page.values().first(), QStringLiteral("1.500"));
     }
 
     void tablesReadWithPointUnderACommaLocale() {
@@ -254,7 +255,7 @@ class DistributionsPageTest : public QObject {
         std::setlocale(LC_ALL, "C");
         // The tables are read with "."; what the page shows has the user's separator.
         QCOMPARE(page.tab().thresholdSelector->itemText(0), QStringLiteral("1,000e-01"));
-        QCOMPARE(page.values(), (QStringList{"2,000E-05", "4,000E-05", "1,000E-04", "3,000E-04"}));
+        QCOMPARE(page.values(), (QStringList{"2,000e-05", "4,000e-05", "1,000e-04", "3,000e-04"}));
     }
 
     void customUnitHeadingUnderACommaLocale() {

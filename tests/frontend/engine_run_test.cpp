@@ -607,6 +607,37 @@ class EngineRunTest : public QObject {
         QVERIFY(!window.ResultDlg->isVisible());
     }
 
+    // A run that ends while its question is open takes the question away: the console closes
+    // as if the run had ended before, whatever the late answer, and its results open.
+    void questionGoesWhenTheRunEndsMeanwhile() {
+        TMainForm window;
+        Prepare(window, WriteSettings(QStringLiteral("ends-meanwhile")));
+        window.AnalysisRunExecute();
+        QPointer<TConsoleWindow> console = OnlyConsole();
+        QVERIFY(console != nullptr);
+        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
+        QVERIFY(FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
+                              QStringLiteral("Preprocessing complete.")));
+        const auto pid = static_cast<pid_t>(console->Process().processId());
+        int asked = 0;
+        SetMessageBoxHandler([&](MessageKind, const QString&, MessageButtons) {
+            ++asked;
+            kill(pid, SIGCONT);
+            QElapsedTimer waited;
+            waited.start();
+            while (console != nullptr && !console->Finished() && waited.elapsed() < kRunTimeoutMs)
+                QTest::qWait(20);
+            return MessageAnswer::Cancel;
+        });
+        const bool closed = console->close();
+        SetMessageBoxHandler({});
+        QVERIFY(closed);
+        QCOMPARE(asked, 1);
+        // The closed window still took the run's notice: the results open as after any run.
+        QTRY_VERIFY(window.ResultDlg->isVisible());
+        QTRY_VERIFY(console.isNull());
+    }
+
     // File > Exit (and so closing the main window) during a run asks the same question; the
     // unsaved-settings question comes first.
     void exitDuringARunAsks() {

@@ -154,11 +154,12 @@ class GraphPageTest : public QObject {
         QCOMPARE(chart->graph(3)->data()->at(0)->value, 3.0);
         QCOMPARE(chart->yAxis->label(), QStringLiteral("Concentration [µg/L]"));
         QCOMPARE(chart->xAxis->label(), QStringLiteral("t [days]"));
-        // The time axis spans the data; the concentration axis starts at 0.
+        // The time axis spans the data; the concentration axis starts at 0 and leaves a
+        // twentieth above the highest point.
         QCOMPARE(page.time().lower, 0.0);
         QCOMPARE(page.time().upper, 100.0);
         QCOMPARE(chart->yAxis->range().lower, 0.0);
-        QCOMPARE(chart->yAxis->range().upper, 3.0);
+        QCOMPARE(chart->yAxis->range().upper, 3.15);
     }
 
     void buttonsZoomAndScroll() {
@@ -229,7 +230,7 @@ class GraphPageTest : public QObject {
         QCOMPARE(page.time().lower, 0.0);
         QCOMPARE(page.time().upper, 100.0);
         QCOMPARE(page.chart()->yAxis->range().lower, 0.5);
-        QCOMPARE(page.chart()->yAxis->range().upper, 2.0);
+        QCOMPARE(page.chart()->yAxis->range().upper, 2.075);
     }
 
     void exponentLabels_data() {
@@ -512,8 +513,8 @@ class GraphPageTest : public QObject {
     void valueAxisFollowsTheVisibleData() {
         GraphPage page(hundredDays_, {3.0});
         TGraphChart* chart = page.chart();
-        QCOMPARE(chart->yAxis->range().upper, 3.0);  // the whole series and its thresholds
-        chart->xAxis->setRange(0.0, 30.0);           // only 0.5 is visible
+        QCOMPARE(chart->yAxis->range().upper, 3.15);  // the whole series and its thresholds
+        chart->xAxis->setRange(0.0, 30.0);            // only 0.5 is visible
         QCOMPARE(chart->yAxis->range().lower, 0.0);
         QVERIFY(qAbs(chart->yAxis->range().upper - 0.525) < 1e-9);
         QCOMPARE(chart->visibleValueRange()->high, 0.5);
@@ -549,7 +550,7 @@ class GraphPageTest : public QObject {
         QVERIFY(chart->yAxis->range().contains(0.5));
         QVERIFY(chart->yAxis->range().upper <= 5.0);
         page.click(QStringLiteral("Reset zoom"));
-        QCOMPARE(chart->yAxis->range().upper, 3.0);
+        QCOMPARE(chart->yAxis->range().upper, 3.3);
     }
 
     // The graph draws at most the lowest and highest sample of each pixel column, in time

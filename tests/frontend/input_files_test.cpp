@@ -88,6 +88,26 @@ QStringList ListedRows(const TMainForm& window) {
     return rows;
 }
 
+/// The warning about listed files without `substance`, one "path: holds ..." line each.
+QString MissingSubstance(const QString& substance, const QStringList& lines) {
+    return QStringLiteral("The selected substance \"%1\" is not in these files:\n\n")
+               .arg(substance) +
+           lines.join(QLatin1Char('\n')) +
+           QStringLiteral("\n\nTheir results would hold no values. The file list was kept.");
+}
+
+/// Chooses `name` in the substance list as the user does: picked from the list or typed.
+void ChooseSubstance(TMainForm& window, const QString& name, bool typed) {
+    QComboBox& list = *window.ComboBox_Substance;
+    if (typed) {
+        list.setEditText(name);
+        emit list.lineEdit()->editingFinished();
+    } else {
+        list.setCurrentIndex(list.findText(name));
+        emit list.textActivated(name);
+    }
+}
+
 QStringList SubstanceItems(const TMainForm& window) {
     QStringList items;
     for (int i = 0; i < window.ComboBox_Substance->count(); ++i)
@@ -353,7 +373,50 @@ class InputFilesTest : public QObject {
         QCOMPARE(SubstanceItems(window), (QStringList{"A", "B"}));
         QCOMPARE(window.ComboBox_Substance->currentIndex(), -1);
         QCOMPARE(window.ComboBox_Substance->currentText(), QString());
+        // Only the first addition met a file without the substance selected then (B).
+        QCOMPARE(messages.Texts(), QStringList{MissingSubstance("B", {fileA + ": holds A"})});
+    }
+
+    // An added .out file without the selected substance is named with the substances it does
+    // hold (a name that merely begins alike is another substance), and so is every listed file
+    // when another substance is chosen or typed; the list keeps the files.
+    void filesWithoutTheSelectedSubstanceAreNamed_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("5.5.3") << int(Out553) << QByteArray("5.5.3");
+        QTest::newRow("4.4.3") << int(Out443) << QByteArray("4");
+        QTest::newRow("5.5.3 detected") << int(Automatic) << QByteArray("5.5.3");
+    }
+    void filesWithoutTheSelectedSubstanceAreNamed() {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, version);
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        TMainForm window;
+        ChooseMode(window, static_cast<Mode>(mode));
+        const QString both = WriteOut(dir, QStringLiteral("both.out"), version, {"CMPA", "METB"});
+        const QString other =
+            WriteOut(dir, QStringLiteral("other.out"), version, {"CMPAX", "METC"});
+        AddThroughDialog(window, {both});
+        ChooseSubstance(window, QStringLiteral("CMPA"), false);
         QVERIFY(messages.shown.isEmpty());
+
+        AddThroughDialog(window, {other});
+        QCOMPARE(ListedRows(window), (QStringList{both + "|10", other + "|10"}));
+        QCOMPARE(messages.Texts(),
+                 QStringList{MissingSubstance("CMPA", {other + ": holds CMPAX, METC"})});
+        QCOMPARE(messages.shown[0].kind, MessageKind::Information);
+
+        messages.shown.clear();
+        ChooseSubstance(window, QStringLiteral("METB"), false);
+        QCOMPARE(messages.Texts(),
+                 QStringList{MissingSubstance("METB", {other + ": holds CMPAX, METC"})});
+        messages.shown.clear();
+        ChooseSubstance(window, QStringLiteral("METB"), false);  // no change, no check
+        ChooseSubstance(window, QStringLiteral("metc"), true);
+        QCOMPARE(messages.Texts(),
+                 QStringList{MissingSubstance(
+                     "metc", {both + ": holds CMPA, METB", other + ": holds CMPAX, METC"})});
     }
 
     void deleteLeavesFreeRowForNextFile() {

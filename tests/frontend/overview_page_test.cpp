@@ -233,6 +233,51 @@ class OverviewPageTest : public QObject {
         QCOMPARE(chart.yAxis->label(), QStringLiteral("AUC [h*µg/L]"));
     }
 
+    // On a narrow chart the legend lies below the plot, away from points and the RAC label,
+    // no two window labels overlap, and the file without values is named under the chart.
+    void legendNoteAndLabelsLeaveThePlotReadable() {
+        TWindowProfileChart chart;
+        chart.resize(420, 420);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        ProfileView view;
+        for (int days : {1, 2, 4, 7, 14, 21, 28, 42, 50, 100, 56}) {
+            view.windows.push_back({days, QString::number(days)});
+        }
+        view.lines = {{0, std::vector<double>(11, 2.0)}, {1, std::vector<double>(11, 1.0)}};
+        view.labels = {QStringLiteral("D1 Ditch · Project_1 (segment 10)"),
+                       QStringLiteral("D1 Ditch · Project_2 (segment 10)")};
+        view.withoutValues = {QStringLiteral("big1")};
+        view.hasRac = true;
+        view.rac = 1.5;
+        chart.showProfile(view);
+        chart.replot();
+        QTest::qWait(50);  // the queued replot with the thinned labels
+        QVERIFY(chart.legend->visible());
+        QVERIFY(!chart.legend->outerRect().intersects(chart.axisRect()->rect()));
+        bool noted = false;
+        for (QCPLayoutElement* element : chart.plotLayout()->elements(true)) {
+            if (auto* text = qobject_cast<QCPTextElement*>(element)) {
+                noted = noted || text->text() == QStringLiteral("No values for: big1");
+            }
+        }
+        QVERIFY(noted);
+        const auto ticker = chart.xAxis->ticker().dynamicCast<QCPAxisTickerText>();
+        QVERIFY(!ticker.isNull());
+        const QFontMetrics metrics(chart.xAxis->tickLabelFont());
+        double lastRight = -1e9;
+        int labelled = 0;
+        for (auto tick = ticker->ticks().cbegin(); tick != ticker->ticks().cend(); ++tick) {
+            if (tick.value().isEmpty()) continue;
+            const double half = metrics.horizontalAdvance(tick.value()) / 2.0;
+            const double x = chart.xAxis->coordToPixel(tick.key());
+            QVERIFY2(x - half > lastRight, qPrintable(tick.value()));
+            lastRight = x + half;
+            ++labelled;
+        }
+        QVERIFY(labelled >= 5 && labelled < 11);  // some labels, not all, fit 420 pixels
+    }
+
     void navigatesTheLogarithmicAxis() {
         QTemporaryDir dir;
         WriteOverviewFixture(dir.path());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -133,10 +134,10 @@ class ResultDialogTest : public QObject {
         dialog.BuildResultPages();
 
         // With more than one input file the "All files" page comes first and is shown.
-        QCOMPARE(
-            TabCaptions(*dialog.Pages),
-            (QStringList{QStringLiteral("All files"), QStringLiteral("a.b (segment 1)"),
-                         QStringLiteral("gone (segment 2)"), QStringLiteral("a.b (segment 1)")}));
+        QCOMPARE(TabCaptions(*dialog.Pages),
+                 (QStringList{QStringLiteral("All files"), QStringLiteral("a.b · #1 (segment 1)"),
+                              QStringLiteral("gone (segment 2)"),
+                              QStringLiteral("a.b · #3 (segment 1)")}));
         QCOMPARE(dialog.Pages->tabToolTip(2), QStringLiteral("/in/gone.out"));
         // Only the page shown is filled; the others are filled when first shown.
         QCOMPARE(dialog.TableGrids().size(), 0);
@@ -224,6 +225,36 @@ class ResultDialogTest : public QObject {
     // of its own, and a closed viewer is used again and holds no pages.
     // Enter in the RAC field finishes the value and keeps the viewer open; elsewhere it
     // presses Close.
+    // Numbered runs of two projects: the tabs name the scenario of each file's log and, as the
+    // names repeat, the project folder; the tool tip gives the full path.
+    void tabCaptionsTellProjectsApart() {
+        QTemporaryDir dir;
+        EditedSettings settings;
+        settings.dataSource = 3;
+        settings.outputDirectory = dir.filePath(QStringLiteral("results"));
+        QStringList inputs;
+        for (const QString& project :
+             {QStringLiteral("Gewässer_1"), QStringLiteral("Gewässer_2")}) {
+            const QString folder = dir.filePath(project + QStringLiteral("/TOXSWA"));
+            QVERIFY(QDir().mkpath(folder));
+            inputs << folder + QStringLiteral("/3.out");
+            WriteBytes(inputs.back(),
+                       "* FOCUS  TOXSWA version   : 5.5.3\r\n"
+                       "* Run ID                  : 00003\r\n");
+            WriteBytes(folder + QStringLiteral("/3.log"), "* log\r\nWaterbody: D1 Ditch\r\n");
+            settings.inputFiles.push_back({inputs.back(), 10});
+        }
+        settings.inputFiles.push_back({dir.filePath(QStringLiteral("4.out")), 10});
+        TResultDlg dialog(settings);
+        dialog.BuildResultPages();
+        QCOMPARE(TabCaptions(*dialog.Pages),
+                 (QStringList{QStringLiteral("All files"),
+                              QStringLiteral("D1 Ditch · Gewässer_1 (segment 10)"),
+                              QStringLiteral("D1 Ditch · Gewässer_2 (segment 10)"),
+                              QStringLiteral("4 (segment 10)")}));
+        QCOMPARE(dialog.Pages->tabToolTip(2), inputs[1]);
+    }
+
     void enterInATextFieldAndEscapeKeepTheViewerOpen() {
         MessageRecorder messages;
         QTemporaryDir dir;

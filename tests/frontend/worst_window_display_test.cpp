@@ -77,6 +77,7 @@ struct Viewer {
         settings.outputDirectory = dir.path();
         settings.thresholdLevels = {0.7};
         settings.userWindowSize = 56;
+        settings.unitName = QStringLiteral("µg/L");
         dialog = std::make_unique<TResultDlg>(settings);
         dialog->BuildResultPages();
         inner = dialog->Pages->widget(0)->findChild<QTabWidget*>();
@@ -116,14 +117,15 @@ class WorstWindowDisplayTest : public QObject {
         QTest::addColumn<QString>("expected");
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
-        QTest::newRow("t") << false << english
-                           << "Worst window of 7 days\nt = 44.000 to 50.250 days\nTWAC 1.14E+0";
+        QTest::newRow("t")
+            << false << english
+            << "Worst window of 7 days\nt = 44.000 to 50.250 days\nTWAC 1.14E+0 µg/L";
         QTest::newRow("t, comma") << false << german
                                   << "Worst window of 7 days\nt = 44,000 to 50,250 days\nTWAC "
-                                     "1,14E+0";
+                                     "1,14E+0 µg/L";
         QTest::newRow("dates") << true << german
                                << "Worst window of 7 days\n1980-02-14 00:00 to 1980-02-20 "
-                                  "06:00\nTWAC 1,14E+0";
+                                  "06:00\nTWAC 1,14E+0 µg/L";
     }
     void labelNamesLengthSpanAndTwac() {
         QFETCH(bool, calendar);
@@ -134,7 +136,8 @@ class WorstWindowDisplayTest : public QObject {
         worst.end = 50.25;
         worst.twac = 8.0 / 7.0;
         // 1 January 1980 is the serial 29221.
-        QTEST(WorstWindowLabel(worst, 7, calendar, 29221.0, locale), "expected");
+        QTEST(WorstWindowLabel(worst, 7, calendar, 29221.0, QStringLiteral("µg/L"), locale),
+              "expected");
     }
 
     void eventViewHasAFifthOfTheEventAsMargin() {
@@ -159,13 +162,25 @@ class WorstWindowDisplayTest : public QObject {
         // Seven daily samples 44 to 50: six of 1 and the 2 of day 50, the earliest such window.
         QCOMPARE(shade->topLeft->coords().x(), 44.0);
         QCOMPARE(shade->bottomRight->coords().x(), 50.0);
-        QCOMPARE(LabelText(*viewer.chart),
-                 QStringLiteral("Worst window of 7 days\nt = 44.000 to 50.000 days\nTWAC 1.14E+0"));
+        QCOMPARE(
+            LabelText(*viewer.chart),
+            QStringLiteral("Worst window of 7 days\nt = 44.000 to 50.000 days\nTWAC 1.14E+0 µg/L"));
 
         viewer.graphPage->findChild<QCheckBox*>(QStringLiteral("CalendarDatesCheck"))
             ->setChecked(true);
         QVERIFY(
             LabelText(*viewer.chart).contains(QStringLiteral("1980-02-14 00:00 to 1980-02-20")));
+        // With the window at the plot's right edge the label, end date and all, stays inside.
+        viewer.dialog->resize(700, 500);
+        viewer.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.dialog.get()));
+        viewer.chart->xAxis->setRange(0.0, 51.0);
+        viewer.chart->replot();
+        auto* label = qobject_cast<QCPItemText*>(
+            ItemNamed(*viewer.chart, QStringLiteral("WorstWindowLabel")));
+        const QRect plot = viewer.chart->axisRect()->rect();
+        QVERIFY(plot.contains(label->topLeft->pixelPosition().toPoint()));
+        QVERIFY(plot.contains(label->bottomRight->pixelPosition().toPoint()));
 
         viewer.selector->setCurrentIndex(0);
         QVERIFY(ItemNamed(*viewer.chart, QStringLiteral("WorstWindowShade")) == nullptr);
