@@ -22,7 +22,7 @@ DEB_PACKAGES   := g++ cmake ninja-build make ccache qt6-base-dev qt6-svg-dev lib
                   libgl-dev python3
 PACKAGE_PACKAGES := dpkg-dev binutils file
 TEST_PACKAGES  := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev parallel desktop-file-utils \
-                  appstream shared-mime-info slurm-wlm munge locales
+                  appstream shared-mime-info slurm-wlm munge locales poppler-utils
 FUZZ_PACKAGES  := clang-15 libfuzzer-15-dev
 CHECK_PACKAGES := lintian
 BENCH_PACKAGES := python3-pandas python3-numpy

@@ -4,6 +4,7 @@
 #include "frontend/command_line.h"
 #include "frontend/main_window.h"
 #include "frontend/message_boxes.h"
+#include "frontend/report/report_job.h"
 #include "frontend/viewer/kivo_logo.h"
 #include "frontend/viewer/splash_screen.h"
 #include "kivo_version.h"
@@ -13,8 +14,17 @@ int main(int argc, char** argv) {
     // --help and --version are answered before any window exists, so they need no display.
     const GuiCommandLine early =
         kivo::gui::ParseGuiCommandLine(kivo::gui::CommandLineArguments(argc, argv));
-    if (early.action == GuiCommandLine::Action::ShowText)
+    // So are the problems of a --report command line.
+    if (early.action == GuiCommandLine::Action::ShowText ||
+        (early.reportAsked && early.action == GuiCommandLine::Action::Fail))
         return kivo::gui::FinishCommandLine(early);
+    // The report needs no display: it draws on the offscreen platform, under Slurm too.
+    if (early.action == GuiCommandLine::Action::Report) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        kivo::report::KeepToolkitNotesOffStandardError();
+        QGuiApplication application(argc, argv);
+        return kivo::report::RunReportFromCommandLine(early);
+    }
     QApplication application(argc, argv);
     // Parsed again without the toolkit's own options (-platform, -style ...).
     const GuiCommandLine commandLine = kivo::gui::ParseGuiCommandLine(QApplication::arguments());

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include "frontend/file_dialogs.h"
 #include "frontend/grid.h"
 #include "frontend/message_boxes.h"
+#include "frontend/report/report_export.h"
 #include "frontend/result_files.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
@@ -121,9 +123,28 @@ TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->setMenuBar(CreateViewerMenu());
     layout->addWidget(Pages, 1);
     layout->addWidget(strip);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QMenuBar* TResultDlg::CreateViewerMenu() {
+    auto* bar = new QMenuBar(this);
+    ExportReport = bar->addMenu(QStringLiteral("&File"))
+                       ->addAction(QStringLiteral("&Export report..."), this, [this]() {
+                           report::ExportReportFromViewer(*this, settings_, ShownRac());
+                       });
+    ExportReport->setObjectName(QStringLiteral("ExportReport"));
+    return bar;
+}
+
+std::optional<double> TResultDlg::ShownRac() const {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("RacEdit"));
+    if (edit == nullptr) return std::nullopt;
+    bool ok = false;
+    const double rac = edit->locale().toDouble(edit->text().trimmed(), &ok);
+    return ok && rac > 0.0 ? std::optional<double>(rac) : std::nullopt;
 }
 
 void TResultDlg::SetSettings(const EditedSettings& settings) {

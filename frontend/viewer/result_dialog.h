@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "frontend/edited_settings.h"
 #include "frontend/viewer/distributions_page.h"
@@ -14,6 +15,8 @@
 class QTabWidget;
 class QLabel;
 class QPushButton;
+class QAction;
+class QMenuBar;
 
 namespace kivo::gui {
 
@@ -63,6 +66,8 @@ class TResultDlg : public QDialog {
     QTabWidget* Pages = nullptr;
     QPushButton* CloseButton = nullptr;
     QLabel* OverviewNote = nullptr;  // which overview tables the output folder holds
+    /// File > Export report...: the run's report as a PDF or HTML file.
+    QAction* ExportReport = nullptr;
 
     /// Hides the viewer and lets go of its tables and series.
     void done(int result) override;
@@ -73,6 +78,9 @@ class TResultDlg : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    QMenuBar* CreateViewerMenu();
+    /// The RAC typed on the "All files" page; nothing when none is typed.
+    std::optional<double> ShownRac() const;
     TAGrid* AddTablePage(QTabWidget& inner, const QString& caption, const QString& path);
     void ShowGraphPage(QWidget* graph, int entry);
     void ClearPages();
