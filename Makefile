@@ -114,6 +114,7 @@ screenshots: build
 	@./examples/run_example.sh $(BUILD_DIR) >/dev/null
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/frontend/kivo_screenshots $(BUILD_DIR)/screenshots \
 	  $(BUILD_DIR)/example-run/example.kvo
+	@./tools/report_pictures.sh $(BUILD_DIR) $(BUILD_DIR)/screenshots
 
 # The Debian package kivo_<version>_<arch>.deb from a Release tree of its own, with no
 # build paths in the programs and Debian's hardening flags; then what dpkg computed and
