@@ -138,6 +138,12 @@ QByteArray HtmlOf(const Document& document, const QLocale& locale) {
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
            Escaped(document.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     out += "<h1>" + Escaped(document.title) + "</h1>\n<p>" + Escaped(document.subtitle) + "</p>\n";
+    if (!document.highlights.empty()) {
+        out += "<h2>At a glance</h2>\n<ul class=\"glance\">\n";
+        for (const std::string& line : document.highlights)
+            out += "<li>" + Escaped(line) + "</li>\n";
+        out += "</ul>\n";
+    }
     out += "<nav><h2>Contents</h2>\n<ol>\n";
     int number = 0;
     for (const Section& section : document.sections) {

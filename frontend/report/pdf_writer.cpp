@@ -23,8 +23,6 @@ constexpr double kBodyWidth = kPageWidth - 2 * kMargin;
 constexpr double kChartHeight = 230.0;
 constexpr double kHalfChartHeight = 165.0;
 constexpr double kCellPadding = 2.0;
-constexpr int kContentsRowsFirstPage = 44;
-constexpr int kContentsRowsPerPage = 56;
 constexpr double kContentsRowHeight = 12.5;
 
 QString Text(const std::string& text) {
@@ -160,22 +158,20 @@ class PageLayout {
                                Text(document_.title));
             painter_->setFont(ReportFont(11));
             painter_->drawText(QRectF(kMargin, y_ + 62, kBodyWidth, 16), Text(document_.subtitle));
-            painter_->setFont(ReportFont(14, true));
-            painter_->drawText(QRectF(kMargin, y_ + 100, kBodyWidth, 18),
-                               QStringLiteral("Contents"));
         }
-        y_ += 126;
+        y_ += 90;
+        DrawHighlights();
+        if (painter_ != nullptr) {
+            painter_->setPen(Qt::black);
+            painter_->setFont(ReportFont(14, true));
+            painter_->drawText(QRectF(kMargin, y_, kBodyWidth, 18), QStringLiteral("Contents"));
+        }
+        y_ += 26;
         int number = 0;
-        int row = 0;
         for (std::size_t i = 0; i < document_.sections.size(); ++i) {
             if (document_.sections[i].level != 1) continue;
             ++number;
-            const int limit = page_ == 1 ? kContentsRowsFirstPage : kContentsRowsPerPage;
-            if (row == limit) {
-                NewPage();
-                row = 0;
-            }
-            ++row;
+            Ensure(kContentsRowHeight);
             if (painter_ != nullptr) {
                 const int target = number - 1 < static_cast<int>(sectionPages_.size())
                                        ? sectionPages_[static_cast<std::size_t>(number - 1)]
@@ -189,6 +185,23 @@ class PageLayout {
             }
             y_ += kContentsRowHeight;
         }
+    }
+
+    // The findings of the run at a glance, one line each.
+    void DrawHighlights() {
+        if (document_.highlights.empty()) return;
+        if (painter_ != nullptr) {
+            painter_->setPen(Qt::black);
+            painter_->setFont(ReportFont(14, true));
+            painter_->drawText(QRectF(kMargin, y_, kBodyWidth, 18), QStringLiteral("At a glance"));
+            painter_->setFont(ReportFont(10));
+            for (std::size_t i = 0; i < document_.highlights.size(); ++i) {
+                painter_->drawText(
+                    QRectF(kMargin, y_ + 26 + 13.0 * static_cast<double>(i), kBodyWidth, 13),
+                    Text(document_.highlights[i]));
+            }
+        }
+        y_ += 26 + 13.0 * static_cast<double>(document_.highlights.size()) + 20;
     }
 
     void DrawHeading(const Section& section, int number) {

@@ -16,6 +16,8 @@ namespace kivo::report {
 namespace {
 
 const QString kMaxStatistic = QStringLiteral("Max");
+/// Files the first page names one by one; the matrix shows them all.
+constexpr std::size_t kMaxHighlightFiles = 20;
 
 gui::ProfileView MaxTwacProfile(const ReportRequest& request, const gui::OverviewTables& overview) {
     gui::ProfileView view;
@@ -114,6 +116,54 @@ Section AllFilesSection(const ReportRequest& request, const gui::OverviewTables&
     section.blocks.emplace_back(
         TableOf(perFile, "Events per file", "eventsPerFile", request.locale));
     return section;
+}
+
+std::vector<std::string> Highlights(const ReportRequest& request,
+                                    const gui::OverviewTables& overview) {
+    std::vector<std::string> lines;
+    if (!overview.movingWindows.found) return lines;
+    const gui::ProfileView view = MaxTwacProfile(request, overview);
+    const QString bracket = gui::TableText(overview.windowRecords.units.concentration);
+    const auto number = [&request](double value) {
+        return gui::LocalizedCellText(gui::TableText(Scientific3(value)), request.locale);
+    };
+    if (!view.hasRac) {
+        double highest = -1.0;
+        QString label;
+        for (std::size_t i = 0; i < view.lines.size(); ++i) {
+            const auto& values = view.lines[i].values;
+            if (!values.empty() && !std::isnan(values.front()) && values.front() > highest) {
+                highest = values.front();
+                label = view.labels.value(static_cast<int>(i));
+            }
+        }
+        if (highest >= 0.0) {
+            lines.push_back(Utf8(QStringLiteral("Highest 1-day max. TWAC: ") + number(highest) +
+                                 bracket + QStringLiteral(" (") + label + QStringLiteral(")")));
+        }
+        return lines;
+    }
+    lines.push_back(Utf8(QStringLiteral("RAC ") + number(view.rac) + bracket +
+                         QStringLiteral(": the longest window whose max. TWAC lies above it")));
+    for (std::size_t i = 0; i < view.lines.size(); ++i) {
+        if (i == kMaxHighlightFiles) {
+            lines.push_back(Utf8(QStringLiteral("and %1 more files: see the max. TWAC matrix")
+                                     .arg(view.lines.size() - i)));
+            break;
+        }
+        QString longest;
+        int longestDays = 0;
+        for (std::size_t w = 0; w < view.lines[i].values.size() && w < view.windows.size(); ++w) {
+            const double value = view.lines[i].values[w];
+            if (!std::isnan(value) && value > view.rac && view.windows[w].days > longestDays) {
+                longestDays = view.windows[w].days;
+                longest = QStringLiteral("%1 days").arg(longestDays);
+            }
+        }
+        lines.push_back(Utf8(view.labels.value(static_cast<int>(i)) + QStringLiteral(": ") +
+                             (longest.isEmpty() ? QStringLiteral("none") : longest)));
+    }
+    return lines;
 }
 
 Table TableOf(const gui::TextTable& text, const std::string& caption, const std::string& id,

@@ -31,6 +31,7 @@ Document BuildReport(const ReportRequest& request, const ReportProgress& progres
     document.localeName = Utf8(request.locale.name());
     const gui::OverviewTables overview = gui::ReadOverviewTables(
         settings.outputDirectory, gui::OverviewInputOf(settings).inputFiles, false);
+    document.highlights = Highlights(request, overview);
     document.sections.push_back(ProvenanceSection(request, overview));
     document.sections.push_back(SettingsSection(request));
     document.sections.push_back(AllFilesSection(request, overview));

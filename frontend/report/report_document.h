@@ -107,7 +107,8 @@ struct Section {
 struct Document {
     std::string title;
     std::string subtitle;
-    std::string localeName;  ///< the locale of the numbers ("C" for points)
+    std::vector<std::string> highlights;  ///< the findings the first page names
+    std::string localeName;               ///< the locale of the numbers ("C" for points)
     std::vector<Section> sections;
 };
 

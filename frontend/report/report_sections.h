@@ -29,6 +29,11 @@ Section SettingsSection(const ReportRequest& request);
 /// The all-files part: the window profile, the matrix of max TWAC and the events per file.
 Section AllFilesSection(const ReportRequest& request, const gui::OverviewTables& overview);
 
+/// The first page's findings: with a RAC, per file the longest window whose max TWAC lies
+/// above it; without one, the file with the highest 1-day max TWAC.
+std::vector<std::string> Highlights(const ReportRequest& request,
+                                    const gui::OverviewTables& overview);
+
 /// The part of input entry `entry`: graph, event summary, moving windows, histograms and the
 /// cross-check with TOXSWA's summary file.
 std::vector<Section> FileSections(const ReportRequest& request, int entry);
