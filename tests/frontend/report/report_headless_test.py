@@ -148,6 +148,14 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(sorted(n for n in os.listdir(self.work) if "report" in n),
                          ["report.html", "report.pdf"])
 
+    def test_html_loads_nothing_from_elsewhere(self):
+        with open(self.html, encoding="utf-8") as f:
+            text = f.read()
+        self.assertRegex(text, r"<svg[^>]*>")  # the charts are inline
+        self.assertIn("<script>", text)  # the sorting is inline
+        for outside in ('src="', 'href="http', "url(", "@import", "<link"):
+            self.assertNotIn(outside, text)
+
     def test_pdf_text_holds_matrix_and_event_summaries(self):
         text = subprocess.run(["pdftotext", "-layout", self.pdf, "-"], check=True,
                               capture_output=True, text=True).stdout
@@ -212,6 +220,19 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(tables.tables["matrix"]["rows"][0][3], point.replace(".", ","))
         self.assertEqual(self.tables.keys["LOQ [\u00b5g/L]"], "1.000e-10")
         self.assertEqual(tables.keys["LOQ [\u00b5g/L]"], "1,000e-10")
+
+    def test_run_analyses_first(self):
+        fresh = os.path.join(self.work, "fresh")
+        os.mkdir(fresh)
+        settings = os.path.join(self.work, "fresh.kvo")
+        write_settings(settings, [(self.inputs[1], 20)], fresh)
+        report = os.path.join(self.work, "fresh.html")
+        run = run_gui("--report", settings, "-o", report, "--run")
+        self.assertEqual((run.returncode, run.stdout), (0, ""), run.stderr)
+        self.assertIn("Analysis complete", run.stderr)  # the engine's console, kept off stdout
+        with open(report, encoding="utf-8") as f:
+            rows = Tables(f.read()).tables["windows-1"]["rows"]
+        self.assertEqual(rows, self.result("R1_stream_seg20_moving window summary.txt")[1])
 
     def test_errors_give_one_message_and_no_file(self):
         empty = os.path.join(self.work, "empty")
