@@ -32,6 +32,21 @@ QString TablePath(const QString& resultBase, ResultTable table) {
     return QFile::decodeName(QByteArray::fromStdString(FileName(resultBase, table)));
 }
 
+// A result table of the entry cell for cell as the file holds it; a note when it is missing.
+void AddResultTable(Section& section, const QString& base, ResultTable kind,
+                    const std::string& caption, const std::string& id, const QLocale& locale) {
+    const QString path = TablePath(base, kind);
+    const gui::TextTable table = gui::ReadTextTable(path);
+    if (table.found) {
+        section.blocks.emplace_back(TableOf(table, caption, id, locale));
+    } else {
+        section.blocks.emplace_back(
+            Paragraph{Utf8(QString::fromStdString(caption) + QStringLiteral(": \"") + path +
+                           QStringLiteral("\" is missing.")),
+                      true});
+    }
+}
+
 Chart GraphChart(const gui::GraphSeries& series, const ReportRequest& request,
                  const QString& bracket) {
     Chart chart;
@@ -194,13 +209,11 @@ std::vector<Section> FileSections(const ReportRequest& request, int entry) {
     } else {
         file.blocks.emplace_back(GraphChart(series, request, bracket));
     }
-    file.blocks.emplace_back(TableOf(gui::ReadTextTable(TablePath(base, ResultTable::EventSummary)),
-                                     "Event summary", "summary-" + std::to_string(entry + 1),
-                                     request.locale));
+    AddResultTable(file, base, ResultTable::EventSummary, "Event summary",
+                   "summary-" + std::to_string(entry + 1), request.locale);
+    AddResultTable(file, base, ResultTable::MovingWindowSummary, "Moving window summary",
+                   "windows-" + std::to_string(entry + 1), request.locale);
     const auto windows = ReadWindowTable(FileName(base, ResultTable::MovingWindowSummary));
-    file.blocks.emplace_back(
-        TableOf(gui::ReadTextTable(TablePath(base, ResultTable::MovingWindowSummary)),
-                "Moving window summary", "windows-" + std::to_string(entry + 1), request.locale));
     AddSummaryCheck(file, request, entry, series.yHigh, windows.table.rows, bracket);
 
     Section distributions{"Distributions of events", 2, {}};
