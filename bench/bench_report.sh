@@ -38,14 +38,29 @@ settings="$work/report.kvo"
 } >"$settings"
 "$build/engine/KIVO" "$settings" </dev/null >/dev/null
 
-for format in pdf html; do
-  report="$work/report.$format"
+# Writes the report as FORMAT and prints wall time, file size and peak memory under LABEL.
+measure() {
+  local format="$1" label="$2" report="$work/report.$1"
   env -u DISPLAY /usr/bin/time -v "$gui" --report "$settings" -o "$report" --rac 0.01 \
     2>"$work/time.txt"
   seconds="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt")"
+  cpu="$(sed -n 's/.*User time (seconds): //p' "$work/time.txt")"
   memory="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")"
   size="$(stat -c %s "$report")"
-  awk -v f="$format" -v t="$seconds" -v s="$size" -v m="$memory" 'BEGIN {
-    printf "%-4s report: %s wall time, %.2f MB file, %d MB peak memory\n", f, t, s / 1048576,
-      m / 1024 }'
+  awk -v f="$label" -v t="$seconds" -v c="$cpu" -v s="$size" -v m="$memory" 'BEGIN {
+    printf "%-26s %s wall time (user %s s), %.2f MB file, %d MB peak memory\n", f, t, c,
+      s / 1048576, m / 1024 }'
+}
+measure pdf "pdf report:"
+measure html "html report:"
+# A 20-year TOXSWA .out file is about 70 MB, ten times its series: the report reads only the
+# series, but its checksum reads the whole input. The inputs padded with comment lines to
+# that size show what the checksums of such a run add.
+for input in "$work"/input/*.con; do
+  { awk 'BEGIN { for (i = 0; i < 780000; i++)
+           print "# padding to the size of a 20-year TOXSWA .out file ......................" }'
+    cat "$input"; } >"$input.padded"
+  mv "$input.padded" "$input"
 done
+touch "$work"/results/*
+measure pdf "pdf report, 70 MB inputs:"

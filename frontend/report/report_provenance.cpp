@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include "common/code_tables.h"
 #include "frontend/input_file_detection.h"
@@ -69,6 +70,10 @@ Table InputFilesTable(const ReportRequest& request, const gui::OverviewTables& o
     table.id = "inputs";
     table.titles = {"No.",      "Path",   "Size [bytes]", "SHA-256",  "Format", "TOXSWA version",
                     "Scenario", "Run ID", "Segment",      "Substance"};
+    // Long TOXSWA files take most of the report's time here: they are read side by side.
+    QStringList paths;
+    for (const gui::EditedInputFile& input : settings.inputFiles) paths << input.fileName;
+    const QStringList checksums = QtConcurrent::blockingMapped<QStringList>(paths, Sha256Of);
     for (std::size_t i = 0; i < settings.inputFiles.size(); ++i) {
         const gui::EditedInputFile& input = settings.inputFiles[i];
         const QFileInfo info(input.fileName);
@@ -77,12 +82,13 @@ Table InputFilesTable(const ReportRequest& request, const gui::OverviewTables& o
         const auto [scenario, runId] = OverviewSourceOf(overview, i);
         const QString segment =
             IsToxswaSource(settings.dataSource) ? QString::number(input.segment) : kNone;
-        table.rows.push_back(
-            {std::to_string(i + 1), Utf8(input.fileName),
-             info.exists() ? std::to_string(info.size()) : "-", Utf8(Sha256Of(input.fileName)),
-             Utf8(FormatName(format)), Utf8(ToxswaVersionOf(format)),
-             Utf8(scenario.isEmpty() ? kNone : scenario), Utf8(runId.isEmpty() ? kNone : runId),
-             Utf8(segment), Utf8(SubstanceOf(settings, format))});
+        table.rows.push_back({std::to_string(i + 1), Utf8(input.fileName),
+                              info.exists() ? std::to_string(info.size()) : "-",
+                              Utf8(checksums.at(static_cast<qsizetype>(i))),
+                              Utf8(FormatName(format)), Utf8(ToxswaVersionOf(format)),
+                              Utf8(scenario.isEmpty() ? kNone : scenario),
+                              Utf8(runId.isEmpty() ? kNone : runId), Utf8(segment),
+                              Utf8(SubstanceOf(settings, format))});
     }
     return table;
 }
