@@ -20,9 +20,9 @@ struct GuiCommandLine {
     QString text;
     /// The settings file to open at start-up; empty when none is given.
     QString settingsFile;
+    bool reportAsked = false;  ///< --report was given (a Fail then needs no display either)
     /// --report: the report file to write (-o), the RAC, whether to run the analysis first
     /// and the locale of the numbers (empty: a point).
-    bool reportAsked = false;  ///< --report was given (a Fail then needs no display either)
     QString reportFile;
     std::optional<double> rac;
     bool runFirst = false;
