@@ -170,6 +170,9 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(missing, [])
         self.assertIn("Page 1 of", text)
         self.assertIn("Contents", text)
+        info = subprocess.run(["pdfinfo", self.pdf], check=True, capture_output=True,
+                              text=True).stdout
+        self.assertRegex(info, r"Page size: +595 x 842 pts \(A4\)")
 
     def test_html_tables_equal_result_tables(self):
         for i, (name, segment) in enumerate(FILES, start=1):
