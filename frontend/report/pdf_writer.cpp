@@ -24,6 +24,9 @@ constexpr double kChartHeight = 230.0;
 constexpr double kHalfChartHeight = 165.0;
 constexpr double kCellPadding = 2.0;
 constexpr double kContentsRowHeight = 12.5;
+/// Tables of more rows than this that fit twice across the page run in two blocks.
+constexpr std::size_t kRowsForTwoBlocks = 30;
+constexpr double kBlockGap = 14.0;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -272,10 +275,10 @@ class PageLayout {
     }
 
     void DrawRow(const std::vector<std::string>& cells, const std::vector<double>& widths,
-                 const QFont& font, double height, const Table* marks, std::size_t row,
-                 bool title) {
+                 const QFont& font, double height, const Table* marks, std::size_t row, bool title,
+                 double left = kMargin) {
         if (painter_ == nullptr) return;
-        double x = kMargin;
+        double x = left;
         painter_->setFont(font);
         for (std::size_t c = 0; c < widths.size(); ++c) {
             const QRectF cell(x, y_, widths[c], height);
@@ -296,24 +299,43 @@ class PageLayout {
 
     void Draw(const Table& table) {
         CloseHalfRow();
-        const TableGeometry geometry = FitTable(table, kBodyWidth);
+        // A long narrow table (the moving window summary) runs in two blocks side by side.
+        const double half = (kBodyWidth - kBlockGap) / 2;
+        TableGeometry geometry = FitTable(table, half);
+        const double halfWidth =
+            std::accumulate(geometry.widths.begin(), geometry.widths.end(), 0.0);
+        const int blocks = table.rows.size() > kRowsForTwoBlocks && table.titles.size() <= 4 &&
+                                   halfWidth <= half + 0.5
+                               ? 2
+                               : 1;
+        if (blocks == 1) geometry = FitTable(table, kBodyWidth);
+        const double width = std::accumulate(geometry.widths.begin(), geometry.widths.end(), 0.0);
         const QFont font = ReportFont(geometry.fontSize);
         const QFont bold = ReportFont(geometry.fontSize, true);
         const double titleHeight = RowHeight(table.titles, geometry.widths, bold);
         Ensure(14 + titleHeight + 3 * QFontMetricsF(font).height());
         DrawCaption(table.caption);
-        DrawRow(table.titles, geometry.widths, bold, titleHeight, nullptr, 0, true);
-        y_ += titleHeight;
-        for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            const double height = RowHeight(table.rows[r], geometry.widths, font);
-            if (y_ + height > kBodyBottom) {
-                NewPage();
-                DrawRow(table.titles, geometry.widths, bold, titleHeight, nullptr, 0, true);
+        std::size_t r = 0;
+        do {
+            const double top = y_;
+            double bottom = y_;
+            for (int block = 0; block < blocks && (r < table.rows.size() || block == 0); ++block) {
+                const double left = kMargin + block * (width + kBlockGap);
+                y_ = top;
+                DrawRow(table.titles, geometry.widths, bold, titleHeight, nullptr, 0, true, left);
                 y_ += titleHeight;
+                for (; r < table.rows.size(); ++r) {
+                    const double height = RowHeight(table.rows[r], geometry.widths, font);
+                    // A row taller than a page is drawn anyway, overrunning it.
+                    if (y_ + height > kBodyBottom && y_ > top + titleHeight) break;
+                    DrawRow(table.rows[r], geometry.widths, font, height, &table, r, false, left);
+                    y_ += height;
+                }
+                bottom = std::max(bottom, y_);
             }
-            DrawRow(table.rows[r], geometry.widths, font, height, &table, r, false);
-            y_ += height;
-        }
+            y_ = bottom;
+            if (r < table.rows.size()) NewPage();
+        } while (r < table.rows.size());
         if (table.rows.empty()) DrawCaption("(no rows)");
         y_ += 10;
     }
