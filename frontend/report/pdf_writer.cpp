@@ -313,7 +313,9 @@ class PageLayout {
         const QFont font = ReportFont(geometry.fontSize);
         const QFont bold = ReportFont(geometry.fontSize, true);
         const double titleHeight = RowHeight(table.titles, geometry.widths, bold);
-        Ensure(14 + titleHeight + 3 * QFontMetricsF(font).height());
+        // Two blocks begin only where each can take a fair share of rows.
+        const int firstRows = blocks == 2 ? 12 : 3;
+        Ensure(14 + titleHeight + firstRows * (QFontMetricsF(font).height() + 2 * kCellPadding));
         DrawCaption(table.caption);
         std::size_t r = 0;
         do {
