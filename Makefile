@@ -22,7 +22,7 @@ DEB_PACKAGES   := g++ cmake ninja-build make ccache qt6-base-dev qt6-svg-dev lib
                   libgl-dev python3
 PACKAGE_PACKAGES := dpkg-dev binutils file
 TEST_PACKAGES  := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev parallel desktop-file-utils \
-                  appstream shared-mime-info slurm-wlm munge locales
+                  appstream shared-mime-info slurm-wlm munge locales poppler-utils
 FUZZ_PACKAGES  := clang-15 libfuzzer-15-dev
 CHECK_PACKAGES := lintian
 BENCH_PACKAGES := python3-pandas python3-numpy
@@ -114,6 +114,7 @@ screenshots: build
 	@./examples/run_example.sh $(BUILD_DIR) >/dev/null
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/frontend/kivo_screenshots $(BUILD_DIR)/screenshots \
 	  $(BUILD_DIR)/example-run/example.kvo
+	@./tools/report_pictures.sh $(BUILD_DIR) $(BUILD_DIR)/screenshots
 
 # The Debian package kivo_<version>_<arch>.deb from a Release tree of its own, with no
 # build paths in the programs and Debian's hardening flags; then what dpkg computed and

@@ -1,6 +1,7 @@
 #include "frontend/command_line.h"
 
 #include <QCommandLineParser>
+#include <QLocale>
 #include <cstdio>
 
 #include "frontend/main_window.h"
@@ -25,6 +26,35 @@ QString HelpText(const QCommandLineParser& parser) {
     return text;
 }
 
+/// The options of --report in the order report, output, rac, run, locale.
+void ReadReportOptions(const QCommandLineParser& parser, const QList<QCommandLineOption>& options,
+                       GuiCommandLine& result) {
+    const auto fail = [&result](const QString& problem) {
+        result.action = GuiCommandLine::Action::Fail;
+        result.text = problem + QStringLiteral("\nTry 'KIVO_GUI --help'.\n");
+    };
+    result.action = GuiCommandLine::Action::Report;
+    result.reportAsked = true;
+    result.settingsFile = parser.value(options[0]);
+    result.reportFile = parser.value(options[1]);
+    result.runFirst = parser.isSet(options[3]);
+    result.localeName = parser.value(options[4]);
+    if (!parser.positionalArguments().isEmpty()) {
+        fail(QStringLiteral("--report takes its settings file after it, and no other."));
+    } else if (result.reportFile.isEmpty()) {
+        fail(QStringLiteral("--report needs the report file: -o FILE.pdf or -o FILE.html."));
+    } else if (parser.isSet(options[2])) {
+        bool ok = false;
+        const double value = QLocale::c().toDouble(parser.value(options[2]), &ok);
+        if (ok && value > 0.0) {
+            result.rac = value;
+        } else {
+            fail(QStringLiteral("--rac needs a positive number (with a point): ") +
+                 parser.value(options[2]));
+        }
+    }
+}
+
 }  // namespace
 
 QStringList CommandLineArguments(int argc, char** argv) {
@@ -43,6 +73,25 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("settings"),
                                  QStringLiteral("Settings file (.kvo) to open."),
                                  QStringLiteral("[settings]"));
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        QStringLiteral("Write the assessment report of the results of <settings> without a "
+                       "window (needs -o)."),
+        QStringLiteral("settings"));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Report file to write: .pdf or .html."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption rac(QStringLiteral("rac"),
+                                 QStringLiteral("Regulatory acceptable concentration to mark "
+                                                "in the report, in the run's unit."),
+                                 QStringLiteral("value"));
+    const QCommandLineOption run(QStringLiteral("run"),
+                                 QStringLiteral("Run the analysis before writing the report."));
+    const QCommandLineOption locale(
+        QStringLiteral("locale"),
+        QStringLiteral("Locale of the report's numbers (e.g. de_DE); default: a point."),
+        QStringLiteral("name"));
+    parser.addOptions({report, output, rac, run, locale});
 
     GuiCommandLine result;
     const bool parsed = parser.parse(arguments);
@@ -55,6 +104,14 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments) {
     } else if (!parsed) {
         result.action = GuiCommandLine::Action::Fail;
         result.text = parser.errorText() + QStringLiteral("\nTry 'KIVO_GUI --help'.\n");
+    } else if (parser.isSet(report)) {
+        ReadReportOptions(parser, {report, output, rac, run, locale}, result);
+    } else if (parser.isSet(output) || parser.isSet(rac) || parser.isSet(run) ||
+               parser.isSet(locale)) {
+        result.action = GuiCommandLine::Action::Fail;
+        result.text = QStringLiteral(
+            "-o, --rac, --run and --locale belong to --report.\n"
+            "Try 'KIVO_GUI --help'.\n");
     } else if (parser.positionalArguments().size() > 1) {
         result.action = GuiCommandLine::Action::Fail;
         result.text = QStringLiteral(

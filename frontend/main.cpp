@@ -3,6 +3,9 @@
 
 #include "frontend/command_line.h"
 #include "frontend/main_window.h"
+#include "frontend/report/report_export.h"
+#include "frontend/report_job.h"
+#include "frontend/viewer/result_dialog.h"
 #include "frontend/viewer/kivo_logo.h"
 #include "frontend/viewer/splash_screen.h"
 #include "frontend/widgets/message_boxes.h"
@@ -13,8 +16,17 @@ int main(int argc, char** argv) {
     // --help and --version are answered before any window exists, so they need no display.
     const GuiCommandLine early =
         kivo::gui::ParseGuiCommandLine(kivo::gui::CommandLineArguments(argc, argv));
-    if (early.action == GuiCommandLine::Action::ShowText)
+    // So are the problems of a --report command line.
+    if (early.action == GuiCommandLine::Action::ShowText ||
+        (early.reportAsked && early.action == GuiCommandLine::Action::Fail))
         return kivo::gui::FinishCommandLine(early);
+    // The report needs no display: it draws on the offscreen platform, under Slurm too.
+    if (early.action == GuiCommandLine::Action::Report) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        kivo::report::KeepToolkitNotesOffStandardError();
+        QGuiApplication application(argc, argv);
+        return kivo::report::RunReportFromCommandLine(early);
+    }
     QApplication application(argc, argv);
     // Parsed again without the toolkit's own options (-platform, -style ...).
     const GuiCommandLine commandLine = kivo::gui::ParseGuiCommandLine(QApplication::arguments());
@@ -26,6 +38,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KIVO GUI"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(KIVO_APP_ID));
     QApplication::setWindowIcon(kivo::gui::KivoApplicationIcon());
+    kivo::gui::SetReportExporter(kivo::report::ExportReportFromViewer);
     kivo::gui::TSplashScreenBox* splash = kivo::gui::ShowSplashScreen();
     kivo::gui::TMainForm mainForm;
     kivo::gui::CloseSplashAfterFirstShow(splash, &mainForm);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -95,6 +96,11 @@ void EmptyPage(QWidget* page) {
     page->setProperty(kFilledProperty, false);
 }
 
+ReportExporter& TheReportExporter() {
+    static ReportExporter exporter;
+    return exporter;
+}
+
 }  // namespace
 
 QStringList ResultPageCaptions(const EditedSettings& settings) {
@@ -108,6 +114,10 @@ QStringList ResultPageCaptions(const EditedSettings& settings) {
     for (const std::string& caption : RunCaptions(runs))
         captions << QString::fromStdString(caption);
     return captions;
+}
+
+void SetReportExporter(ReportExporter exporter) {
+    TheReportExporter() = std::move(exporter);
 }
 
 TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
@@ -145,9 +155,30 @@ TResultDlg::TResultDlg(const EditedSettings& settings, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->setMenuBar(CreateViewerMenu());
     layout->addWidget(Pages, 1);
     layout->addWidget(strip);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QMenuBar* TResultDlg::CreateViewerMenu() {
+    auto* bar = new QMenuBar(this);
+    const ReportExporter exporter = TheReportExporter();
+    bar->setVisible(static_cast<bool>(exporter));
+    ExportReport = bar->addMenu(QStringLiteral("&File"))
+                       ->addAction(QStringLiteral("&Export report..."), this, [this, exporter]() {
+                           if (exporter) exporter(*this, settings_, ShownRac());
+                       });
+    ExportReport->setObjectName(QStringLiteral("ExportReport"));
+    return bar;
+}
+
+std::optional<double> TResultDlg::ShownRac() const {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("RacEdit"));
+    if (edit == nullptr) return std::nullopt;
+    bool ok = false;
+    const double rac = edit->locale().toDouble(edit->text().trimmed(), &ok);
+    return ok && rac > 0.0 ? std::optional<double>(rac) : std::nullopt;
 }
 
 void TResultDlg::SetSettings(const EditedSettings& settings) {

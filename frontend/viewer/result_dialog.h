@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "frontend/viewer/distributions_page.h"
 #include "frontend/viewer/result_table.h"
@@ -15,6 +16,8 @@ class QAbstractItemModel;
 class QTabWidget;
 class QLabel;
 class QPushButton;
+class QAction;
+class QMenuBar;
 
 namespace kivo::gui {
 
@@ -24,6 +27,14 @@ class TResultGrid;
 /// scenario and run ID of each file ("D1 Ditch · Project_2 (segment 10)"); for the TOXSWA
 /// sources with the segment.
 QStringList ResultPageCaptions(const EditedSettings& settings);
+
+/// What File › Export report… of a viewer does: writes the run's report. The program that links
+/// the report sets it once at its start; without it the viewer has no such command.
+using ReportExporter =
+    std::function<void(QWidget& viewer, const EditedSettings& settings, std::optional<double> rac)>;
+
+/// Sets what File › Export report… of every viewer opened from now on does.
+void SetReportExporter(ReportExporter exporter);
 
 /// The result viewer, a window of its own beside the main window: one page per input file
 /// with its three result tables, the graph and the parameter distributions. A file's page is
@@ -60,6 +71,8 @@ class TResultDlg : public QDialog {
     QTabWidget* Pages = nullptr;
     QPushButton* CloseButton = nullptr;
     QLabel* OverviewNote = nullptr;  // which overview tables the output folder holds
+    /// File > Export report...: the run's report as a PDF or HTML file.
+    QAction* ExportReport = nullptr;
 
     /// Hides the viewer and lets go of its tables and series.
     void done(int result) override;
@@ -73,6 +86,9 @@ class TResultDlg : public QDialog {
     TResultGrid* AddTablePage(QTabWidget& inner, const QString& caption, const QString& path,
                               QAbstractItemModel* records, const QString& problem);
     void OpenEntryGraphAtEvent(int entry, double start, double duration);
+    QMenuBar* CreateViewerMenu();
+    /// The RAC typed on the "All files" page; nothing when none is typed.
+    std::optional<double> ShownRac() const;
     void ShowGraphPage(QWidget* graph, int entry);
     void ClearPages();
 

@@ -40,6 +40,16 @@ void CommandLineTest::ParsesArguments_data() {
                                     << QStringLiteral("Unknown option 'bogus'.") << QString();
     QTest::newRow("two files") << QStringList{"a.kvo", "b.kvo"} << Action::Fail
                                << QStringLiteral("Only one settings file") << QString();
+    QTest::newRow("report") << QStringList{"--report", "run.kvo", "-o", "r.pdf", "--rac", "0.5"}
+                            << Action::Report << QString() << QStringLiteral("run.kvo");
+    QTest::newRow("report without file")
+        << QStringList{"--report", "run.kvo"} << Action::Fail << QStringLiteral("-o FILE.pdf")
+        << QStringLiteral("run.kvo");
+    QTest::newRow("report with a comma RAC")
+        << QStringList{"--report", "run.kvo", "-o", "r.pdf", "--rac", "0,5"} << Action::Fail
+        << QStringLiteral("--rac needs a positive number") << QStringLiteral("run.kvo");
+    QTest::newRow("report option alone") << QStringList{"run.kvo", "--run"} << Action::Fail
+                                         << QStringLiteral("belong to --report") << QString();
 }
 
 void CommandLineTest::ParsesArguments() {

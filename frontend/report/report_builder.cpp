@@ -1,0 +1,61 @@
+#include "frontend/report/report_builder.h"
+
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
+#include <atomic>
+#include <mutex>
+
+#include "frontend/report/report_sections.h"
+#include "frontend/viewer/overview_page.h"
+
+namespace kivo::report {
+namespace {
+
+std::string TitleOf(const gui::EditedSettings& settings) {
+    const QString name = settings.settingsFile.isEmpty()
+                             ? QStringLiteral("unsaved settings")
+                             : QFileInfo(settings.settingsFile).fileName();
+    return Utf8(QStringLiteral("KIVO assessment report: ") + name);
+}
+
+}  // namespace
+
+Document BuildReport(const ReportRequest& request, const ReportProgress& progress) {
+    const gui::EditedSettings& settings = request.settings;
+    const int files = static_cast<int>(settings.inputFiles.size());
+    const int total = files + 1;
+    Document document;
+    document.title = TitleOf(settings);
+    document.subtitle = "Exposure events and moving windows of " + std::to_string(files) +
+                        (files == 1 ? " input file" : " input files");
+    document.localeName = Utf8(request.locale.name());
+    const gui::OverviewTables overview = gui::ReadOverviewTables(
+        settings.outputDirectory, gui::OverviewInputOf(settings).inputFiles, false);
+    document.highlights = Highlights(request, overview);
+    document.sections.push_back(ProvenanceSection(request, overview));
+    document.sections.push_back(SettingsSection(request));
+    document.sections.push_back(AllFilesSection(request, overview));
+    if (progress) progress(1, total);
+
+    // The input files side by side: each reads its own series and tables.
+    std::vector<int> entries(static_cast<std::size_t>(files));
+    for (int i = 0; i < files; ++i) entries[static_cast<std::size_t>(i)] = i;
+    std::atomic<int> done{1};
+    std::mutex progressLock;
+    const std::vector<std::vector<Section>> parts =
+        QtConcurrent::blockingMapped<std::vector<std::vector<Section>>>(entries, [&](int entry) {
+            std::vector<Section> sections = FileSections(request, entry);
+            const int now = ++done;
+            if (progress) {
+                const std::lock_guard lock(progressLock);
+                progress(now, total);
+            }
+            return sections;
+        });
+    for (const auto& part : parts) {
+        document.sections.insert(document.sections.end(), part.begin(), part.end());
+    }
+    return document;
+}
+
+}  // namespace kivo::report
