@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/code_tables.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/core/graph_navigation.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/chart_export.h"
@@ -24,7 +25,6 @@
 #include "frontend/viewer/graph_series.h"
 #include "frontend/viewer/page_panel.h"
 #include "frontend/viewer/worst_window_display.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/message_boxes.h"
 
 namespace kivo::gui {
@@ -314,7 +314,8 @@ void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& s
 QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex,
                           const QString& resultFileBase) {
     if (settings.dataSource == conc_data)
-        return settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName;
+        return QString::fromStdString(
+            settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName);
     return resultFileBase + QStringLiteral(".con");
 }
 
@@ -333,7 +334,7 @@ bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryInde
     }
     auto* chart = new TGraphChart(page);
     layout->addWidget(chart, 1);
-    SetUpChart(*chart, settings.unitName);
+    SetUpChart(*chart, QString::fromStdString(settings.unitName));
     chart->setProperty("userWindowSize", settings.userWindowSize);
     const std::vector<double> thresholds = settings.thresholdLevels;
     const ChartExportInfo exportInfo =

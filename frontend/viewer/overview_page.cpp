@@ -12,13 +12,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/file_event_summary.h"
 #include "frontend/viewer/overview_grid.h"
 #include "frontend/viewer/page_panel.h"
 #include "frontend/viewer/table_text.h"
 #include "frontend/viewer/window_profile_chart.h"
-#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::gui {
 namespace {
@@ -67,10 +67,12 @@ void ShowTable(TOverviewGrid* grid, const std::shared_ptr<const TextTable>& tabl
 
 OverviewPageInput OverviewInputOf(const EditedSettings& settings) {
     OverviewPageInput input;
-    input.outputDirectory = settings.outputDirectory;
-    for (const EditedInputFile& file : settings.inputFiles) input.inputFiles << file.fileName;
+    input.outputDirectory = QString::fromStdString(settings.outputDirectory);
+    for (const EditedInputFile& file : settings.inputFiles) {
+        input.inputFiles << QString::fromStdString(file.fileName);
+    }
     input.thresholds = settings.thresholdLevels;
-    input.unitName = settings.unitName;
+    input.unitName = QString::fromStdString(settings.unitName);
     return input;
 }
 

@@ -41,8 +41,8 @@ const char* const kEntryProperty = "entry";
 
 // The file name of an entry without directory and last extension (a.b.out gives a.b).
 QString EntryBase(const EditedSettings& settings, int entryIndex) {
-    const QString name =
-        FileNameWithoutDirectory(settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName);
+    const QString name = FileNameWithoutDirectory(
+        QString::fromStdString(settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName));
     return QString::fromStdString(StripLastExtension(name.toStdString()));
 }
 
@@ -150,10 +150,10 @@ void TResultDlg::ClearPages() {
 
 void TResultDlg::BuildResultPages() {
     ClearPages();
-    setWindowTitle(settings_.settingsFile.isEmpty()
+    setWindowTitle(settings_.settingsFile.empty()
                        ? QStringLiteral("Results")
                        : QStringLiteral("Results - ") +
-                             QFileInfo(settings_.settingsFile).fileName());
+                             QFileInfo(QString::fromStdString(settings_.settingsFile)).fileName());
     {
         const QSignalBlocker blocker(Pages);
         if (settings_.inputFiles.size() > 1) {
@@ -167,12 +167,15 @@ void TResultDlg::BuildResultPages() {
             outer->setProperty(kEntryProperty, entry);
             outer->setProperty(kFilledProperty, false);
             const int index = Pages->addTab(outer, ResultPageCaption(settings_, entry));
-            Pages->setTabToolTip(index, settings_.inputFiles[static_cast<size_t>(entry)].fileName);
+            Pages->setTabToolTip(
+                index,
+                QString::fromStdString(settings_.inputFiles[static_cast<size_t>(entry)].fileName));
         }
     }
     if (Pages->count() > 0) FillEntryPage(Pages->currentWidget()->property(kEntryProperty).toInt());
     // Only what the output folder holds: a stopped run may have written no overview tables.
-    const QString overviewNote = OverviewFilesNote(settings_.outputDirectory);
+    const QString overviewNote =
+        OverviewFilesNote(QString::fromStdString(settings_.outputDirectory));
     OverviewNote->setText(QString(overviewNote).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     OverviewNote->setToolTip(overviewNote);
 }

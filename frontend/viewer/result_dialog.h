@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <functional>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/distributions_page.h"
 #include "frontend/viewer/result_table.h"
-#include "frontend/widgets/edited_settings.h"
 
 class QTabWidget;
 class QLabel;
