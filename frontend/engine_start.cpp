@@ -8,7 +8,7 @@
 
 #include "common/notice_address.h"
 #include "frontend/console_window.h"
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/widgets/message_boxes.h"
 
 #if !defined(_WIN32)
@@ -83,7 +83,7 @@ TConsoleWindow* StartAnalysisRun(QWidget& owner, const EditedSettings& settings,
                                  const std::function<void()>& onNotice) {
     const QString program =
         FindEngineProgram(QCoreApplication::applicationDirPath(), qEnvironmentVariable("PATH"),
-                          {settings.startDirectory, QDir::currentPath()});
+                          {QString::fromStdString(settings.startDirectory), QDir::currentPath()});
     if (program.isEmpty()) {
         ShowError(&owner, QStringLiteral("ERROR. '") + EngineProgramName() +
                               QStringLiteral("' not found!"));
@@ -92,17 +92,17 @@ TConsoleWindow* StartAnalysisRun(QWidget& owner, const EditedSettings& settings,
     const bool converted = settings.dataSource != conc_data;
     // A window of its own, not a child of the owner: a modal result viewer would block the
     // owner and its children, and the console must stay usable then. It goes with the owner.
-    auto* console = new TConsoleWindow(settings.settingsFile,
+    auto* console = new TConsoleWindow(QString::fromStdString(settings.settingsFile),
                                        static_cast<int>(settings.inputFiles.size()), converted);
     console->SetOwner(&owner);
-    console->SetOverviewFolder(settings.outputDirectory);
+    console->SetOverviewFolder(QString::fromStdString(settings.outputDirectory));
     QObject::connect(&owner, &QObject::destroyed, console, [console] { delete console; });
     // Queued: a modal viewer must not run inside the socket's own handler.
     QObject::connect(console, &TConsoleWindow::NoticeReceived, &owner, onNotice,
                      Qt::QueuedConnection);
     console->setAttribute(Qt::WA_QuitOnClose, false);
     console->show();
-    console->Start(program, settings.startDirectory);
+    console->Start(program, QString::fromStdString(settings.startDirectory));
     return console;
 }
 

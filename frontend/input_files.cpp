@@ -23,7 +23,6 @@
 
 #include "frontend/core/output_proposal.h"
 #include "frontend/input_format_rules.h"
-#include "frontend/main_window.h"
 #include "frontend/result_name_check.h"
 #include "frontend/widgets/file_dialogs.h"
 #include "frontend/widgets/grid.h"
@@ -104,60 +103,60 @@ QStringList ModeCaptions() {
     return captions;
 }
 
-TInputFileGroup::TInputFileGroup(TMainForm& form) : QObject(&form), form_(form) {
-    connect(form_.AddToxwaFileButton, &QPushButton::clicked, this,
-            &TInputFileGroup::AddToxwaFileButtonClick);
-    connect(form_.DeleteToxwaFileButton, &QPushButton::clicked, this,
-            &TInputFileGroup::DeleteToxwaFileButtonClick);
-    connect(form_.ClearToxswaFilesButton, &QPushButton::clicked, this,
-            &TInputFileGroup::ClearToxswaFilesButtonClick);
-    form_.InputFileGrid->installEventFilter(this);
-    form_.InputFileGrid->setAcceptDrops(true);
-    form_.InputFileGrid->viewport()->setAcceptDrops(true);
-    form_.InputFileGrid->viewport()->installEventFilter(this);
-    connect(form_.ComboBox_Substance, &QComboBox::textActivated, this,
+TInputFileGroup::TInputFileGroup(InputFileHost& host, const InputFileControls& controls,
+                                 QWidget* window)
+    : QObject(window), host_(host), controls_(controls), window_(window) {
+    connect(controls_.addButton, &QPushButton::clicked, this, &TInputFileGroup::ChooseAndAddFiles);
+    connect(controls_.deleteButton, &QPushButton::clicked, this, &TInputFileGroup::EmptyCurrentRow);
+    connect(controls_.clearButton, &QPushButton::clicked, this,
+            &TInputFileGroup::ClearListAfterAsking);
+    controls_.list->installEventFilter(this);
+    controls_.list->setAcceptDrops(true);
+    controls_.list->viewport()->setAcceptDrops(true);
+    controls_.list->viewport()->installEventFilter(this);
+    connect(controls_.substance, &QComboBox::textActivated, this,
             &TInputFileGroup::SubstanceChosen);
-    connect(form_.ComboBox_Substance->lineEdit(), &QLineEdit::editingFinished, this,
+    connect(controls_.substance->lineEdit(), &QLineEdit::editingFinished, this,
             &TInputFileGroup::SubstanceChosen);
 }
 
-void TInputFileGroup::ComboBox_ModeSelectChange() {
-    const ModeItem& item = kModeItems[std::clamp(form_.ComboBox_ModeSelect->currentIndex(), 0, 4)];
-    EditedSettings& settings = form_.settings_;
+void TInputFileGroup::ApplyModeChoice() {
+    const ModeItem& item = kModeItems[std::clamp(controls_.mode->currentIndex(), 0, 4)];
+    EditedSettings& settings = host_.Settings();
     settings.detectFormat = item.detectFormat;
     settings.dataSource = item.dataSource;
-    form_.addFileDefaultExtension_ = QString::fromLatin1(item.defaultExtension);
-    form_.addFileFilter_ = QString::fromLatin1(item.filter);
-    form_.SetInputGridColumnCount(item.dataSource == conc_data ? 1 : 2);
-    form_.ComboBox_Substance->setEnabled(item.substanceEnabled);
-    form_.RadioGroup_Hour->setEnabled(TimeOptionApplies(item.dataSource));
+    addFileDefaultExtension_ = QString::fromLatin1(item.defaultExtension);
+    addFileFilter_ = QString::fromLatin1(item.filter);
+    host_.SetInputGridColumnCount(item.dataSource == conc_data ? 1 : 2);
+    controls_.substance->setEnabled(item.substanceEnabled);
+    controls_.hourGroup->setEnabled(TimeOptionApplies(item.dataSource));
     if (IsToxswaOutSource(item.dataSource)) {
-        form_.HourButtons->button(settings.hourIndex == 1 ? 1 : 0)->setChecked(true);
+        controls_.hourButtons->button(settings.hourIndex == 1 ? 1 : 0)->setChecked(true);
     }
-    form_.MarkUnsaved();
-    ClearGridCells(*form_.InputFileGrid);
-    form_.FormResize();
+    host_.MarkUnsaved();
+    ClearGridCells(*controls_.list);
+    host_.FitFileNameColumn();
 }
 
 void TInputFileGroup::ApplyInputFormat(InputFormat format) {
     const int source = DataSourceOfFormat(format);
     if (source < 0) return;
-    form_.settings_.dataSource = source;
+    host_.Settings().dataSource = source;
     const bool outFile = IsToxswaOutSource(source);
-    form_.SetInputGridColumnCount(source == conc_data ? 1 : 2);
+    host_.SetInputGridColumnCount(source == conc_data ? 1 : 2);
     ShowListFormat(source);
-    form_.ComboBox_Substance->setEnabled(outFile);
-    form_.RadioGroup_Hour->setEnabled(TimeOptionApplies(source));
+    controls_.substance->setEnabled(outFile);
+    controls_.hourGroup->setEnabled(TimeOptionApplies(source));
     if (outFile) {
-        form_.HourButtons->button(form_.settings_.hourIndex == 1 ? 1 : 0)->setChecked(true);
+        controls_.hourButtons->button(host_.Settings().hourIndex == 1 ? 1 : 0)->setChecked(true);
     }
     // The file name column leaves room for the segments of .out files.
-    form_.FormResize();
+    host_.FitFileNameColumn();
 }
 
 void TInputFileGroup::ShowListFormat(int dataSource) {
     const QString name = DataSourceFormatName(dataSource);
-    form_.InputFileGrid->setCellText(
+    controls_.list->setCellText(
         0, 0,
         name.isEmpty() ? QStringLiteral("Filename") : QStringLiteral("Filename (%1)").arg(name));
 }
@@ -168,19 +167,18 @@ void TInputFileGroup::ForgetOutputProposal() {
 
 QString TInputFileGroup::DialogStartDirectory() const {
     QString file = lastAddedFile_;
-    for (int row = form_.InputFileGrid->rowCount() - 1; file.isEmpty() && row > 0; --row) {
-        if (!IsBlankText(form_.InputFileGrid->cellText(row, 0))) {
-            file = form_.InputFileGrid->cellText(row, 0);
+    for (int row = controls_.list->rowCount() - 1; file.isEmpty() && row > 0; --row) {
+        if (!IsBlankText(controls_.list->cellText(row, 0))) {
+            file = controls_.list->cellText(row, 0);
         }
     }
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
-void TInputFileGroup::AddToxwaFileButtonClick() {
-    const QStringList chosen =
-        ShowFileDialog(&form_, FileDialogKind::OpenFiles,
-                       {QStringLiteral("Open"), form_.addFileDefaultExtension_,
-                        form_.addFileFilter_, DialogStartDirectory()});
+void TInputFileGroup::ChooseAndAddFiles() {
+    const QStringList chosen = ShowFileDialog(
+        window_, FileDialogKind::OpenFiles,
+        {QStringLiteral("Open"), addFileDefaultExtension_, addFileFilter_, DialogStartDirectory()});
     if (chosen.isEmpty()) return;
     AddFiles(chosen);
 }
@@ -191,10 +189,10 @@ void TInputFileGroup::AddFiles(const QStringList& chosen) {
         if (HasInputExtension(path)) {
             accepted << path;
         } else {
-            ShowPlain(&form_, kWrongExtensionMessage);
+            ShowPlain(window_, kWrongExtensionMessage);
         }
     }
-    if (form_.settings_.detectFormat && !accepted.isEmpty()) {
+    if (host_.Settings().detectFormat && !accepted.isEmpty()) {
         // A file that does not fit is rejected alone: the list the user built stays.
         FittingFiles files;
         {
@@ -204,21 +202,21 @@ void TInputFileGroup::AddFiles(const QStringList& chosen) {
             });
         }
         if (!files.rejected.isEmpty()) {
-            ShowMessage(&form_, MessageKind::Plain, RejectedFilesMessage(files));
+            ShowMessage(window_, MessageKind::Plain, RejectedFilesMessage(files));
         }
         if (files.fitting.isEmpty()) return;
         ApplyInputFormat(files.format);
         accepted = files.fitting;
     }
     AddSelectedFiles(accepted);
-    form_.MarkUnsaved();
+    host_.MarkUnsaved();
 }
 
 // Every listed entry counts, also those after a free row and in a full list, so that no
 // addition mixes formats.
 QStringList TInputFileGroup::ListedPaths() const {
     QStringList paths;
-    const TAGrid& grid = *form_.InputFileGrid;
+    const TAGrid& grid = *controls_.list;
     for (int row = grid.fixedRowCount(); row < grid.rowCount(); ++row) {
         const QString path = grid.cellText(row, 0);
         if (!IsBlankText(path)) paths << path;
@@ -227,9 +225,9 @@ QStringList TInputFileGroup::ListedPaths() const {
 }
 
 void TInputFileGroup::AddSelectedFiles(const QStringList& accepted) {
-    const QString substanceBefore = form_.ComboBox_Substance->currentText();
+    const QString substanceBefore = controls_.substance->currentText();
     for (const QString& path : accepted) {
-        switch (form_.settings_.dataSource) {
+        switch (host_.Settings().dataSource) {
             case toxswa_data:
                 AddEntry(path, QString::number(DefaultCwaSegment(NativePath(path))));
                 break;
@@ -255,7 +253,7 @@ void TInputFileGroup::AddSelectedFiles(const QStringList& accepted) {
     for (const QString& path : accepted) {
         if (listed.contains(path)) added << path;
     }
-    const QString substance = form_.ComboBox_Substance->currentText();
+    const QString substance = controls_.substance->currentText();
     if (substance.isEmpty() || substance == substanceBefore) {
         WarnOfMissingSubstance(substanceBefore, added);
     } else {
@@ -264,36 +262,36 @@ void TInputFileGroup::AddSelectedFiles(const QStringList& accepted) {
 }
 
 void TInputFileGroup::SubstanceChosen() {
-    const QString substance = form_.ComboBox_Substance->currentText();
+    const QString substance = controls_.substance->currentText();
     if (substance != checkedSubstance_) WarnOfMissingSubstance(substance, ListedPaths());
 }
 
 void TInputFileGroup::WarnOfMissingSubstance(const QString& substance, const QStringList& files) {
     checkedSubstance_ = substance;
-    const QString text = MissingSubstanceText(substance, files, form_.settings_.dataSource);
-    if (!text.isEmpty()) ShowInformation(&form_, text);
+    const QString text = MissingSubstanceText(substance, files, host_.Settings().dataSource);
+    if (!text.isEmpty()) ShowInformation(window_, text);
 }
 
 std::vector<EditedInputFile> TInputFileGroup::ListedEntries() const {
     std::vector<EditedInputFile> entries;
-    const TAGrid& grid = *form_.InputFileGrid;
+    const TAGrid& grid = *controls_.list;
     for (int row = grid.fixedRowCount(); row < grid.rowCount(); ++row) {
         const QString path = grid.cellText(row, 0);
         if (IsBlankText(path)) continue;
         const std::optional<int> segment =
             grid.columnCount() > 1 ? ParseSegmentNumber(grid.cellText(row, 1)) : std::nullopt;
-        entries.push_back({TrimBlanksAndControls(path), segment.value_or(-1)});
+        entries.push_back({TrimBlanksAndControls(path).toStdString(), segment.value_or(-1)});
     }
     return entries;
 }
 
 void TInputFileGroup::WarnOfResultNameClashes() {
-    const QStringList clashes = ResultNameClashLines(ListedEntries(), form_.settings_.dataSource);
-    if (!clashes.isEmpty()) ShowInformation(&form_, AddedFilesClashText(clashes));
+    const QStringList clashes = ResultNameClashLines(ListedEntries(), host_.Settings().dataSource);
+    if (!clashes.isEmpty()) ShowInformation(window_, AddedFilesClashText(clashes));
 }
 
 void TInputFileGroup::ProposeOutputDirectory() {
-    if (!MayProposeOutputDirectory(form_.OutputDirEdit->text().toStdString(),
+    if (!MayProposeOutputDirectory(controls_.outputDirectory->text().toStdString(),
                                    outputProposal_.toStdString())) {
         return;
     }
@@ -302,12 +300,17 @@ void TInputFileGroup::ProposeOutputDirectory() {
     const QString proposal = QString::fromStdString(ProposedOutputDirectory(listed));
     if (proposal.isEmpty()) return;
     outputProposal_ = proposal;
-    form_.settings_.outputDirectory = proposal;
-    form_.OutputDirEdit->setText(proposal);
+    host_.Settings().outputDirectory = proposal.toStdString();
+    controls_.outputDirectory->setText(proposal);
+}
+
+void TInputFileGroup::SetAddFileDialog(const QString& defaultExtension, const QString& filter) {
+    addFileDefaultExtension_ = defaultExtension;
+    addFileFilter_ = filter;
 }
 
 int TInputFileGroup::AddEntry(const QString& path, const QString& segment) {
-    TAGrid& grid = *form_.InputFileGrid;
+    TAGrid& grid = *controls_.list;
     int row = FirstEmptyRow(grid, 0);
     if (row < 0) {
         grid.setRowCount(grid.rowCount() + 1);
@@ -326,7 +329,7 @@ void TInputFileGroup::AddOutFile(const QString& path, int version, const QString
         found = CheckToxswaOutVersion(NativePath(path));
     }
     if (found != version) {
-        ShowPlain(&form_, version == 4 ? "Not a TOXSWA 4.4.3 file!" : "Not a TOXSWA 5.5.3 file!");
+        ShowPlain(window_, version == 4 ? "Not a TOXSWA 4.4.3 file!" : "Not a TOXSWA 5.5.3 file!");
         return;
     }
     const int row = AddEntry(path, QString());
@@ -334,13 +337,13 @@ void TInputFileGroup::AddOutFile(const QString& path, int version, const QString
     ReadSubstanceNames(columnName);
     FillSubstanceList();
     const int segments = CountSegmentColumns(NativePath(path), columnName.toStdString());
-    form_.InputFileGrid->setCellText(row, 1, QString::number(segments));
+    controls_.list->setCellText(row, 1, QString::number(segments));
 }
 
 int TInputFileGroup::ReadSubstanceNames(const QString& columnName) {
-    QStringList& names = form_.substanceNames_;
+    QStringList& names = substanceNames_;
     names.clear();
-    const QString firstFile = form_.InputFileGrid->cellText(1, 0);
+    const QString firstFile = controls_.list->cellText(1, 0);
     // 4.4.3 files interleave the current and averaged concentrations of each substance.
     const std::vector<std::string> read =
         columnName == QString::fromLatin1(kColumnName443)
@@ -353,34 +356,34 @@ int TInputFileGroup::ReadSubstanceNames(const QString& columnName) {
 }
 
 void TInputFileGroup::FillSubstanceList() {
-    QComboBox& list = *form_.ComboBox_Substance;
+    QComboBox& list = *controls_.substance;
     list.clear();
-    list.addItems(form_.substanceNames_);
-    list.setCurrentIndex(form_.substanceNames_.size() == 1 ? 0 : -1);
+    list.addItems(substanceNames_);
+    list.setCurrentIndex(substanceNames_.size() == 1 ? 0 : -1);
 }
 
 void TInputFileGroup::EmptyRow(int row) {
-    form_.InputFileGrid->setCellText(row, 0, QString());
-    form_.InputFileGrid->setCellText(row, 1, QString());
+    controls_.list->setCellText(row, 0, QString());
+    controls_.list->setCellText(row, 1, QString());
 }
 
-void TInputFileGroup::DeleteToxwaFileButtonClick() {
-    const int row = form_.InputFileGrid->currentRow();
-    if (row >= form_.InputFileGrid->fixedRowCount()) EmptyRow(row);
-    form_.MarkUnsaved();
+void TInputFileGroup::EmptyCurrentRow() {
+    const int row = controls_.list->currentRow();
+    if (row >= controls_.list->fixedRowCount()) EmptyRow(row);
+    host_.MarkUnsaved();
 }
 
-void TInputFileGroup::ClearToxswaFilesButtonClick() {
-    if (AskConfirmation(&form_, QString::fromLatin1(kClearQuestion), MessageButtons::YesNo) ==
+void TInputFileGroup::ClearListAfterAsking() {
+    if (AskConfirmation(window_, QString::fromLatin1(kClearQuestion), MessageButtons::YesNo) ==
         MessageAnswer::Yes) {
-        ClearGridCells(*form_.InputFileGrid);
-        if (form_.settings_.detectFormat) ShowListFormat(-1);
+        ClearGridCells(*controls_.list);
+        if (host_.Settings().detectFormat) ShowListFormat(-1);
     }
-    form_.MarkUnsaved();
+    host_.MarkUnsaved();
 }
 
 bool TInputFileGroup::eventFilter(QObject* watched, QEvent* event) {
-    TAGrid& grid = *form_.InputFileGrid;
+    TAGrid& grid = *controls_.list;
     if (watched == grid.viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -408,7 +411,7 @@ bool TInputFileGroup::eventFilter(QObject* watched, QEvent* event) {
             for (const int row : rows) {
                 if (row >= grid.fixedRowCount()) EmptyRow(row);
             }
-            form_.MarkUnsaved();
+            host_.MarkUnsaved();
             return true;
         }
     }

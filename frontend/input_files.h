@@ -5,12 +5,11 @@
 #include <QStringList>
 #include <vector>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/core/input_file_detection.h"
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/input_file_host.h"
 
 namespace kivo::gui {
-
-class TMainForm;
 
 /// Filters of the add-file dialog: pairs of description and pattern separated by "|".
 inline constexpr const char* kFilterDetect =
@@ -31,17 +30,18 @@ class TInputFileGroup : public QObject {
     Q_OBJECT
 
   public:
-    /// Connects the group's controls of `form`, which must outlive the group.
-    explicit TInputFileGroup(TMainForm& form);
+    /// Connects `controls` of the window `window` (the parent of the group and its dialogs);
+    /// `host` is the window's side of the group's work. All must outlive the group.
+    TInputFileGroup(InputFileHost& host, const InputFileControls& controls, QWidget* window);
 
     /// Sets what the chosen mode says, marks unsaved and empties the list.
-    void ComboBox_ModeSelectChange();
+    void ApplyModeChoice();
     /// Asks for files and adds them by the add rule.
-    void AddToxwaFileButtonClick();
+    void ChooseAndAddFiles();
     /// Empties the current row of the list; the row stays free for the next file.
-    void DeleteToxwaFileButtonClick();
+    void EmptyCurrentRow();
     /// Empties the list after a confirmation; marks unsaved in either case.
-    void ClearToxswaFilesButtonClick();
+    void ClearListAfterAsking();
 
     /// The add rule for files chosen in the dialog or dropped on the list, in their order:
     /// extension check, format detection in the automatic mode, adding.
@@ -59,10 +59,17 @@ class TInputFileGroup : public QObject {
     /// Names the format the list is read as in its heading; a code without format shows
     /// "Filename" alone.
     void ShowListFormat(int dataSource);
-    /// Refills the window's substance names from the list's first file; returns their count.
+    /// Refills the substance names from the list's first file; returns their count.
     int ReadSubstanceNames(const QString& columnName);
     /// Checks every listed file for a substance the user chose or typed anew.
     void SubstanceChosen();
+    /// Forgets the substance names of the last file read (New).
+    void ForgetSubstanceNames() { substanceNames_.clear(); }
+    /// Sets the default extension and the filter of the add-file dialog.
+    void SetAddFileDialog(const QString& defaultExtension, const QString& filter);
+    /// The default extension and the filter the add-file dialog uses.
+    QString AddFileDefaultExtension() const { return addFileDefaultExtension_; }
+    QString AddFileFilter() const { return addFileFilter_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,7 +90,12 @@ class TInputFileGroup : public QObject {
     void EmptyRow(int row);
     QString DialogStartDirectory() const;
 
-    TMainForm& form_;
+    InputFileHost& host_;
+    InputFileControls controls_;
+    QWidget* window_;
+    QStringList substanceNames_;
+    QString addFileDefaultExtension_;
+    QString addFileFilter_;
     QString lastAddedFile_;
     QString outputProposal_;
     QString checkedSubstance_;  ///< the substance the files were last checked for

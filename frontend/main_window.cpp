@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frontend/core/settings_rules.h"
 #include "frontend/engine_start.h"
 #include "frontend/input_files.h"
 #include "frontend/input_format_rules.h"
@@ -63,6 +64,19 @@ bool TypesCharacter(const QKeyEvent& event) {
            key != Qt::Key_Delete;
 }
 
+// The window's content in a scroll area: on a small or strongly scaled screen the content
+// keeps the size its controls need and scrolls as a whole, instead of controls being squeezed
+// over each other.
+QScrollArea* ScrollingAsAWhole(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("ContentScroll"));
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    return scroll;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
@@ -74,11 +88,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     auto* columns = new QHBoxLayout(central);
     columns->addWidget(BuildLeftColumn());
     columns->addWidget(BuildRightArea(), 1);
-    setCentralWidget(central);
+    setCentralWidget(ScrollingAsAWhole(central));
     statusBar();
     PlaceOnScreen();
     aboutBox_ = new TAboutBox(this);
-    ResultDlg = new TResultDlg(settings_, this);
+    resultViewer_ = new TResultDlg(settings_, this);
     noticeListener_ = new TNoticeListener(this);
     connect(this, &QWidget::windowTitleChanged, noticeListener_, &TNoticeListener::Listen);
     // Queued: the viewer must not be built inside the socket's own handler.
@@ -86,12 +100,24 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
             Qt::QueuedConnection);
     ConnectHandlers();
     thresholdCheck_ = new TThresholdCellCheck(*ThresholdsGrid, this);
-    inputFileGroup_ = new TInputFileGroup(*this);
-    FormCreate();
+    inputFileGroup_ = new TInputFileGroup(
+        *this,
+        {ComboBox_ModeSelect, ComboBox_Substance, RadioGroup_Hour, HourButtons, InputFileGrid,
+         AddToxwaFileButton, DeleteToxwaFileButton, ClearToxswaFilesButton, OutputDirEdit},
+        this);
+    ShowInitialSettings();
     touched_ = false;  // setting the window up is no edit
 }
 
 TMainForm::~TMainForm() = default;
+
+QString TMainForm::AddFileDefaultExtension() const {
+    return inputFileGroup_->AddFileDefaultExtension();
+}
+
+QString TMainForm::AddFileFilter() const {
+    return inputFileGroup_->AddFileFilter();
+}
 
 // Fits the window into the screen's free area: on a small or strongly scaled screen the
 // preferred size would push the title bar, menu and tool bar off the screen.
@@ -100,29 +126,28 @@ void TMainForm::PlaceOnScreen() {
 }
 
 void TMainForm::ConnectHandlers() {
-    connect(FileNew, &QAction::triggered, this, &TMainForm::FileNewExecute);
-    connect(FileOpen, &QAction::triggered, this, &TMainForm::FileOpenExecute);
-    connect(FileSave, &QAction::triggered, this, &TMainForm::FileSaveExecute);
-    connect(FileSaveAs, &QAction::triggered, this, &TMainForm::FileSaveAsExecute);
+    connect(FileNew, &QAction::triggered, this, &TMainForm::StartNewSettings);
+    connect(FileOpen, &QAction::triggered, this, &TMainForm::ChooseSettingsFileToOpen);
+    connect(FileSave, &QAction::triggered, this, &TMainForm::SaveSettings);
+    connect(FileSaveAs, &QAction::triggered, this, &TMainForm::SaveSettingsAs);
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
-    connect(AnalysisRun, &QAction::triggered, this, &TMainForm::AnalysisRunExecute);
-    connect(ViewResults, &QAction::triggered, this, &TMainForm::ViewResultsExecute);
-    connect(ShowAbout, &QAction::triggered, this, &TMainForm::ShowAboutExecute);
+    connect(AnalysisRun, &QAction::triggered, this, &TMainForm::StartRun);
+    connect(ViewResults, &QAction::triggered, this, &TMainForm::ViewResultsOfSettings);
+    connect(ShowAbout, &QAction::triggered, this, &TMainForm::ShowAboutBox);
 
-    connect(EvaluationPeriodCombo, &QComboBox::activated, this,
-            &TMainForm::EvaluationPeriodComboSelect);
+    connect(EvaluationPeriodCombo, &QComboBox::activated, this, &TMainForm::ApplyPeriodChoice);
     // A spin also finishes editing when another window or a message box takes the focus; only
     // a move to another control of this window leaves it.
     connect(EvaluationPeriodStartSpin, &QSpinBox::editingFinished, this, [this] {
         if (isActiveWindow() && QApplication::activePopupWidget() == nullptr &&
             !LeftAsCommitted(EvaluationPeriodStartSpin, EvaluationPeriodStartSpin->text())) {
-            EvaluationPeriodStartSpinExit();
+            KeepPeriodEndAfterStart();
         }
     });
     connect(EvaluationPeriodEndSpin, &QSpinBox::editingFinished, this, [this] {
         if (isActiveWindow() && QApplication::activePopupWidget() == nullptr &&
             !LeftAsCommitted(EvaluationPeriodEndSpin, EvaluationPeriodEndSpin->text())) {
-            EvaluationPeriodEndSpinExit();
+            KeepPeriodStartBeforeEnd();
         }
     });
     for (QSpinBox* spin : {EvaluationPeriodStartSpin, EvaluationPeriodEndSpin,
@@ -142,7 +167,7 @@ void TMainForm::ConnectHandlers() {
     connect(OutputDirEdit, &QLineEdit::textChanged, this, &TMainForm::MarkUnsaved);
     OutputDirEdit->installEventFilter(this);
     InputFileGrid->installEventFilter(this);
-    connect(OutputDirSpeed, &QToolButton::clicked, this, &TMainForm::OutputDirSpeedClick);
+    connect(OutputDirSpeed, &QToolButton::clicked, this, &TMainForm::ChooseOutputDirectory);
 
     // Only keys that change a cell count as an edit: moving around or a bare Alt keeps the
     // settings saved.
@@ -156,10 +181,10 @@ void TMainForm::ConnectHandlers() {
     });
 
     connect(UnitButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked) RadioGroup_UnitClick();
+        if (checked) ApplyUnitChoice();
     });
     connect(Edit_UnitString, &QLineEdit::textChanged, this, [this](const QString& text) {
-        settings_.unitName = text;
+        settings_.unitName = text.toStdString();
         MarkUnsaved();
     });
     // Leaving the edit runs the factor rule even when its text is unchanged, and Enter does not.
@@ -167,8 +192,7 @@ void TMainForm::ConnectHandlers() {
     connect(HourButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) settings_.hourIndex = id;
     });
-    connect(ComboBox_ModeSelect, &QComboBox::activated, this,
-            &TMainForm::ComboBox_ModeSelectChange);
+    connect(ComboBox_ModeSelect, &QComboBox::activated, this, &TMainForm::ApplyModeChoice);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -180,23 +204,23 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         const int key = keyEvent->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
-    if (event->type() == QEvent::Resize && watched == InputFileGrid) FormResize();
+    if (event->type() == QEvent::Resize && watched == InputFileGrid) FitFileNameColumn();
     if (event->type() == QEvent::FocusIn && LeavesControl(*event)) committedField_ = nullptr;
     // A disabled edit is not left: the unit rule disables it while the factor rule runs.
     if (event->type() == QEvent::FocusOut && watched == Edit_convFactor && LeavesControl(*event) &&
         Edit_convFactor->isEnabled() &&
         !LeftAsCommitted(Edit_convFactor, Edit_convFactor->text())) {
-        Edit_convFactorExit();
+        TakeConversionFactor();
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == OutputDirEdit) {
-        OutputDirSpeedClick();
+        ChooseOutputDirectory();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::FormCreate() {
-    settings_.startDirectory = QDir::currentPath();
+void TMainForm::ShowInitialSettings() {
+    settings_.startDirectory = QDir::currentPath().toStdString();
     ThresholdsGrid->setCellText(0, 1, QStringLiteral("Threshold concentration"));
     for (int row = 1; row < ThresholdsGrid->rowCount(); ++row) {
         ThresholdsGrid->setCellText(row, 0, QString::number(row));
@@ -205,19 +229,19 @@ void TMainForm::FormCreate() {
     ShowSettings();
     settings_.settingsSaved = true;
     settings_.unitId = 0;
-    settings_.unitName = QStringLiteral("mg/L");
+    settings_.unitName = "mg/L";
     settings_.unitFactor = 1.0f;
-    ComboBox_ModeSelectChange();
+    ApplyModeChoice();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    FitFileNameColumn();
 }
 
 // The TOXSWA .out modes leave room for the segment column; every other mode gives the file
 // name column nearly the whole width.
-void TMainForm::FormResize() {
+void TMainForm::FitFileNameColumn() {
     const int margin = IsToxswaOutSource(settings_.dataSource) ? 87 : 23;
     InputFileGrid->setColumnWidth(0, std::max(64, InputFileGrid->width() - margin));
 }
@@ -254,95 +278,88 @@ void TMainForm::SetInputGridColumnCount(int columns) {
     }
 }
 
-void TMainForm::EvaluationPeriodComboSelect() {
+void TMainForm::ApplyPeriodChoice() {
     MarkUnsaved();
     SetPeriodSpinsEnabled(EvaluationPeriodCombo->currentIndex() == 1);
 }
 
-void TMainForm::EvaluationPeriodStartSpinExit() {
-    if (EvaluationPeriodEndSpin->value() < EvaluationPeriodStartSpin->value()) {
-        EvaluationPeriodEndSpin->setValue(EvaluationPeriodStartSpin->value());
-    }
+void TMainForm::KeepPeriodEndAfterStart() {
+    const PeriodDays period = AfterPeriodStartEdited(
+        {EvaluationPeriodStartSpin->value(), EvaluationPeriodEndSpin->value()});
+    EvaluationPeriodEndSpin->setValue(period.end);
     MarkUnsaved();
 }
 
-void TMainForm::EvaluationPeriodEndSpinExit() {
-    if (EvaluationPeriodEndSpin->value() < EvaluationPeriodStartSpin->value()) {
-        EvaluationPeriodStartSpin->setValue(EvaluationPeriodEndSpin->value());
-    }
+void TMainForm::KeepPeriodStartBeforeEnd() {
+    const PeriodDays period = AfterPeriodEndEdited(
+        {EvaluationPeriodStartSpin->value(), EvaluationPeriodEndSpin->value()});
+    EvaluationPeriodStartSpin->setValue(period.start);
     MarkUnsaved();
 }
 
-void TMainForm::RadioGroup_UnitClick() {
-    const int item = UnitButtons->checkedId();
-    if (item < 0 || item > 2) {
+void TMainForm::ApplyUnitChoice() {
+    // The record follows the control, so that a settings file without unit lines keeps the
+    // unit shown.
+    if (!ChooseUnit(settings_, UnitButtons->checkedId())) {
         MarkUnsaved();
         return;
     }
-    // The record follows the control, so that a settings file without unit lines keeps the
-    // unit shown.
-    settings_.unitId = item;
-    if (item == 2) {
-        Edit_convFactor->setEnabled(true);
-        Edit_convFactor->setText(GeneralText(settings_.unitFactor, 2));
-        Edit_UnitString->setEnabled(true);
-    } else {
-        const bool micrograms = item == 1;
-        settings_.unitFactor = micrograms ? 1000.0f : 1.0f;
-        settings_.unitName = micrograms ? QStringLiteral("µg/L") : QStringLiteral("mg/L");
-        Edit_convFactor->setEnabled(false);
-        Edit_convFactor->setText(micrograms ? QStringLiteral("1000") : QStringLiteral("1"));
-        Edit_UnitString->setEnabled(false);
-    }
-    Edit_UnitString->setText(settings_.unitName);
+    const bool custom = settings_.unitId == 2;
+    // The edit is disabled before its text changes: the factor rule runs on leaving an
+    // enabled edit only.
+    Edit_convFactor->setEnabled(custom);
+    Edit_convFactor->setText(custom ? GeneralText(settings_.unitFactor, 2)
+                                    : QString::fromLatin1(settings_.unitId == 1 ? "1000" : "1"));
+    Edit_UnitString->setEnabled(custom);
+    Edit_UnitString->setText(QString::fromStdString(settings_.unitName));
     MarkUnsaved();
 }
 
-void TMainForm::Edit_convFactorExit() {
+void TMainForm::TakeConversionFactor() {
     if (const std::optional<float> factor = ParseUnitFactor(Edit_convFactor->text())) {
         settings_.unitFactor = *factor;
     } else {
-        ShowMessage(this, MessageKind::Plain,
-                    QStringLiteral("Please enter a number as conversion factor!"));
+        ShowSettingsMessage(this, InvalidConversionFactorMessage());
         UnitButtons->button(0)->setChecked(true);
     }
     MarkUnsaved();
 }
 
-void TMainForm::OutputDirSpeedClick() {
-    const QStringList chosen =
-        ShowFileDialog(this, FileDialogKind::Folder,
-                       {QStringLiteral("Select a folder:"), {}, {}, settings_.outputDirectory});
+void TMainForm::ChooseOutputDirectory() {
+    const QStringList chosen = ShowFileDialog(this, FileDialogKind::Folder,
+                                              {QStringLiteral("Select a folder:"),
+                                               {},
+                                               {},
+                                               QString::fromStdString(settings_.outputDirectory)});
     if (chosen.isEmpty()) return;
-    settings_.outputDirectory = QDir::toNativeSeparators(chosen.first());
-    OutputDirEdit->setText(settings_.outputDirectory);
+    const QString folder = QDir::toNativeSeparators(chosen.first());
+    settings_.outputDirectory = folder.toStdString();
+    OutputDirEdit->setText(folder);
     MarkUnsaved();
 }
 
-void TMainForm::ComboBox_ModeSelectChange() {
-    inputFileGroup_->ComboBox_ModeSelectChange();
+void TMainForm::ApplyModeChoice() {
+    inputFileGroup_->ApplyModeChoice();
 }
 
-void TMainForm::AnalysisRunExecute() {
+void TMainForm::StartRun() {
     if (!CollectSettings()) return;
     const QStringList clashes = ResultNameClashLines(settings_.inputFiles, settings_.dataSource);
     if (!clashes.isEmpty()) {
         ShowError(this, RunBlockedByClashesText(clashes));
         return;
     }
-    if (!settings_.settingsSaved) {
-        ShowInformation(this, QStringLiteral("Please save settings first!"));
-        return;
-    }
+    if (ShowSettingsProblem(this, UnsavedRunProblem(settings_))) return;
     // The viewer shows the run with the settings it was started with, also when they are
     // edited while it runs.
     StartAnalysisRun(*this, settings_, [this, ran = settings_] { ShowFinishedRun(ran); });
 }
 
-void TMainForm::ViewResultsExecute() {
+void TMainForm::ViewResultsOfSettings() {
     // A stopped or failed run may have written nothing: the viewer shows only what exists.
     if (ExistingResultTables(settings_).isEmpty()) {
-        ShowInformation(this, QStringLiteral("The output folder '") + settings_.outputDirectory +
+        ShowInformation(this, QStringLiteral("The output folder '") +
+                                  QString::fromStdString(settings_.outputDirectory) +
                                   QStringLiteral("' holds no result tables of the listed input "
                                                  "files."));
         return;
@@ -351,7 +368,7 @@ void TMainForm::ViewResultsExecute() {
 }
 
 void TMainForm::ShowResults() {
-    ResultDlg = ShowRunResults(*this, settings_);
+    resultViewer_ = ShowRunResults(*this, settings_);
 }
 
 void TMainForm::RunFinished() {
@@ -360,10 +377,10 @@ void TMainForm::RunFinished() {
 
 void TMainForm::ShowFinishedRun(const EditedSettings& ran) {
     ViewResults->setEnabled(true);
-    ResultDlg = ShowRunResults(*this, ran);
+    resultViewer_ = ShowRunResults(*this, ran);
 }
 
-void TMainForm::ShowAboutExecute() {
+void TMainForm::ShowAboutBox() {
     aboutBox_->exec();
 }
 

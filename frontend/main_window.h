@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/core/edited_settings.h"
+#include "frontend/input_file_host.h"
 #include "frontend/widgets/window_placement.h"
 
 class QAction;
@@ -31,8 +32,9 @@ class TResultDlg;
 class TThresholdCellCheck;
 
 /// The main window: every analysis setting in one screen, the file actions, the input file
-/// list and the actions that run the engine and show the results.
-class TMainForm : public QMainWindow {
+/// list and the actions that run the engine and show the results. Its controls are its own;
+/// each has an object name by which tests and accessibility tools find it.
+class TMainForm : public QMainWindow, private InputFileHost {
     Q_OBJECT
 
   public:
@@ -40,7 +42,7 @@ class TMainForm : public QMainWindow {
     ~TMainForm() override;
 
     /// The record of the settings being edited.
-    EditedSettings& Settings() { return settings_; }
+    EditedSettings& Settings() override { return settings_; }
 
     /// Copies the record into the controls.
     void ShowSettings();
@@ -61,14 +63,20 @@ class TMainForm : public QMainWindow {
     /// True when the caller may go on: settings saved, not to be saved, or saved now.
     bool QuerySaveChanges();
 
-    void FileNewExecute();
-    void FileOpenExecute();
-    void FileSaveExecute();
-    void FileSaveAsExecute();
-    void AnalysisRunExecute();
+    /// New: resets the settings, after asking when the window holds something.
+    void StartNewSettings();
+    /// Open: asks for a settings file (after the save question) and opens it.
+    void ChooseSettingsFileToOpen();
+    /// Save: collects the settings and writes them to their file.
+    void SaveSettings();
+    /// Save As: collects the settings and writes them to a file the user names.
+    void SaveSettingsAs();
+    /// Run analysis: collects the settings and starts the engine on the saved file.
+    void StartRun();
     /// Opens the settings file `path` as Open does once its dialog has given the path.
     void OpenSettingsFile(const QString& path);
-    void ViewResultsExecute();
+    /// View results: shows the viewer when the output folder holds result tables.
+    void ViewResultsOfSettings();
     /// Shows the result viewer of the current settings' run.
     void ShowResults();
     /// The completion notice of a run started elsewhere: the current settings' run is shown.
@@ -76,20 +84,28 @@ class TMainForm : public QMainWindow {
     /// A run of this window has ended: View results enabled, the viewer of that run shown.
     void ShowFinishedRun(const EditedSettings& ran);
     /// Shows the About box modally.
-    void ShowAboutExecute();
+    void ShowAboutBox();
+    /// The result viewer last shown, if any.
+    TResultDlg* ResultViewer() const { return resultViewer_; }
 
     /// The mode list's rule for its current item (data source, dialog, list emptied).
-    void ComboBox_ModeSelectChange();
-    void EvaluationPeriodComboSelect();
-    void EvaluationPeriodStartSpinExit();
-    void EvaluationPeriodEndSpinExit();
-    void RadioGroup_UnitClick();
-    void Edit_convFactorExit();
-    void OutputDirSpeedClick();
+    void ApplyModeChoice();
+    /// The period list's rule: the day fields are enabled for a user-defined period.
+    void ApplyPeriodChoice();
+    /// Leaving the start day: the end day moves up to a start beyond it.
+    void KeepPeriodEndAfterStart();
+    /// Leaving the end day: the start day moves down to an end before it.
+    void KeepPeriodStartBeforeEnd();
+    /// The unit rule for the checked unit: its name and factor, the custom fields enabled.
+    void ApplyUnitChoice();
+    /// Leaving the conversion factor: takes a number, or returns to mg/L after a message.
+    void TakeConversionFactor();
+    /// Asks for the output folder.
+    void ChooseOutputDirectory();
 
     /// The default extension and filter the add-file dialog uses for the current data source.
-    QString AddFileDefaultExtension() const { return addFileDefaultExtension_; }
-    QString AddFileFilter() const { return addFileFilter_; }
+    QString AddFileDefaultExtension() const;
+    QString AddFileFilter() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,26 +113,21 @@ class TMainForm : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The input file group works on the window's list, substance names and dialog set-up.
-    friend class TInputFileGroup;
-
-    void FormCreate();
+    void ShowInitialSettings();
     void PlaceOnScreen();
-    void FormResize();
+    void FitFileNameColumn() override;
     void BuildActions();
     QWidget* BuildLeftColumn();
     QWidget* BuildRightArea();
     void ConnectHandlers();
     void ShowInputSide();
-    void ShowInputFiles();
-    void ShowThresholds();
-    void SetInputGridColumnCount(int columns);
+    void SetInputGridColumnCount(int columns) override;
     void WriteInputFilesToGrid();
     void WriteThresholdsToGrid();
     void SetPeriodSpinsEnabled(bool enabled);
     bool CollectInputFiles();
     bool CollectThresholds();
-    void MarkUnsaved();
+    void MarkUnsaved() override;
     void RememberCommitted(QObject* field, const QString& text);
     bool LeftAsCommitted(const QObject* field, const QString& text);
     void SetTitleForSettingsFile();
@@ -125,19 +136,16 @@ class TMainForm : public QMainWindow {
     EditedSettings settings_;
     // Something was edited or opened since the window started or was last reset.
     bool touched_ = false;
-    QStringList substanceNames_;
     TInputFileGroup* inputFileGroup_ = nullptr;
     QString thresholdEscapeText_;
-    QString addFileDefaultExtension_;
-    QString addFileFilter_;
     QString lastSaveDialogName_;
     TAboutBox* aboutBox_ = nullptr;
     TNoticeListener* noticeListener_ = nullptr;
     TThresholdCellCheck* thresholdCheck_ = nullptr;
     QPointer<QObject> committedField_;
     QString committedText_;
+    TResultDlg* resultViewer_ = nullptr;
 
-  public:
     QAction* FileNew = nullptr;
     QAction* FileOpen = nullptr;
     QAction* FileSave = nullptr;
@@ -146,7 +154,6 @@ class TMainForm : public QMainWindow {
     QAction* AnalysisRun = nullptr;
     QAction* ViewResults = nullptr;
     QAction* ShowAbout = nullptr;
-    TResultDlg* ResultDlg = nullptr;
 
     QComboBox* EvaluationPeriodCombo = nullptr;
     QLabel* EvaluationPeriodStartLabel = nullptr;

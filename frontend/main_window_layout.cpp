@@ -170,9 +170,11 @@ QWidget* TMainForm::BuildLeftColumn() {
     periodLabel->setBuddy(EvaluationPeriodCombo);
     EvaluationPeriodStartSpin = SpinEdit(QStringLiteral("EvaluationPeriodStartSpin"), 0, 999999);
     EvaluationPeriodStartLabel = new QLabel(QStringLiteral("&Start [d]:"));
+    EvaluationPeriodStartLabel->setObjectName(QStringLiteral("EvaluationPeriodStartLabel"));
     EvaluationPeriodStartLabel->setBuddy(EvaluationPeriodStartSpin);
     EvaluationPeriodEndSpin = SpinEdit(QStringLiteral("EvaluationPeriodEndSpin"), 0, 999999);
     EvaluationPeriodEndLabel = new QLabel(QStringLiteral("E&nd [d]:"));
+    EvaluationPeriodEndLabel->setObjectName(QStringLiteral("EvaluationPeriodEndLabel"));
     EvaluationPeriodEndLabel->setBuddy(EvaluationPeriodEndSpin);
     LOQEdit = LineEdit(QStringLiteral("LOQEdit"));
     LOQEdit->setText(QStringLiteral("0"));
@@ -225,6 +227,7 @@ QWidget* TMainForm::BuildLeftColumn() {
         QStringLiteral("RadioGroup_Unit"), QStringLiteral("Unit Selection "),
         {QStringLiteral("mg/L (default)"), QStringLiteral("µg/L"), QStringLiteral("Custom")},
         UnitButtons);
+    UnitButtons->setObjectName(QStringLiteral("UnitButtons"));
     Edit_UnitString = LineEdit(QStringLiteral("Edit_UnitString"));
     Edit_UnitString->setText(QStringLiteral("mg/L"));
     Edit_UnitString->setEnabled(false);
@@ -288,6 +291,7 @@ QWidget* TMainForm::BuildRightArea() {
     RadioGroup_Hour = RadioGroup(
         QStringLiteral("RadioGroup_Hour"), QStringLiteral("Time "),
         {QStringLiteral("Full hour (default)"), QStringLiteral("Half hour")}, HourButtons);
+    HourButtons->setObjectName(QStringLiteral("HourButtons"));
     substanceRow->addWidget(RadioGroup_Hour);
     substanceRow->addStretch(1);
     filesLayout->addLayout(substanceRow);
@@ -304,6 +308,8 @@ QWidget* TMainForm::BuildRightArea() {
     InputFileGrid->setColumnWidth(0, 497);
     InputFileGrid->setColumnWidth(1, 64);
     InputFileGrid->verticalHeader()->setDefaultSectionSize(18);
+    // Room for a few files on a small screen, where the window's content scrolls instead.
+    InputFileGrid->setMinimumHeight(100);
     filesLayout->addWidget(InputFileGrid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -327,6 +333,7 @@ QWidget* TMainForm::BuildRightArea() {
     OutputDirSpeed->setObjectName(QStringLiteral("OutputDirSpeed"));
     OutputDirSpeed->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     OutputDirSpeed->setToolTip(QStringLiteral("Select a folder"));
+    OutputDirSpeed->setAccessibleName(QStringLiteral("Select a folder"));
     outputLayout->addWidget(OutputDirEdit, 1);
     outputLayout->addWidget(OutputDirSpeed);
     layout->addWidget(output);

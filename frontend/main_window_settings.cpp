@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frontend/core/settings_rules.h"
 #include "frontend/engine_start.h"
 #include "frontend/input_files.h"
 #include "frontend/input_format_rules.h"
@@ -66,25 +67,23 @@ int SpinEditValue(QSpinBox& spin) {
 void TMainForm::ShowInputSide() {
     const int source = settings_.dataSource;
     if (source == toxswa_data) {
-        addFileDefaultExtension_ = QStringLiteral("cwa");
-        addFileFilter_ = QString::fromLatin1(kFilterCwa);
+        inputFileGroup_->SetAddFileDialog(QStringLiteral("cwa"), QString::fromLatin1(kFilterCwa));
         SetInputGridColumnCount(2);
         RadioGroup_Hour->setEnabled(false);
         ComboBox_Substance->setEnabled(false);
     } else if (IsToxswaOutSource(source)) {
-        addFileDefaultExtension_ = QStringLiteral("out");
-        addFileFilter_ =
-            QString::fromLatin1(source == toxswa_out_data ? kFilterOut443 : kFilterOut553);
+        inputFileGroup_->SetAddFileDialog(
+            QStringLiteral("out"),
+            QString::fromLatin1(source == toxswa_out_data ? kFilterOut443 : kFilterOut553));
         SetInputGridColumnCount(2);
         ComboBox_Substance->clear();
-        ComboBox_Substance->addItem(settings_.substanceSelection);
+        ComboBox_Substance->addItem(QString::fromStdString(settings_.substanceSelection));
         ComboBox_Substance->setCurrentIndex(0);
         ComboBox_Substance->setEnabled(true);
         RadioGroup_Hour->setEnabled(TimeOptionApplies(source));
         HourButtons->button(settings_.hourIndex == 1 ? 1 : 0)->setChecked(true);
     } else {
-        addFileDefaultExtension_ = QStringLiteral("con");
-        addFileFilter_ = QString::fromLatin1(kFilterCon);
+        inputFileGroup_->SetAddFileDialog(QStringLiteral("con"), QString::fromLatin1(kFilterCon));
         ComboBox_Substance->setEnabled(false);
         SetInputGridColumnCount(1);
         RadioGroup_Hour->setEnabled(false);
@@ -98,7 +97,8 @@ void TMainForm::WriteInputFilesToGrid() {
     if (InputFileGrid->rowCount() < needed) InputFileGrid->setRowCount(needed);
     for (std::size_t i = 0; i < settings_.inputFiles.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        InputFileGrid->setCellText(row, 0, settings_.inputFiles[i].fileName);
+        InputFileGrid->setCellText(row, 0,
+                                   QString::fromStdString(settings_.inputFiles[i].fileName));
         InputFileGrid->setCellText(row, 1, QString::number(settings_.inputFiles[i].segment));
     }
 }
@@ -116,26 +116,20 @@ void TMainForm::WriteThresholdsToGrid() {
 
 void TMainForm::ShowSettings() {
     ShowInputSide();
-    FormResize();
+    FitFileNameColumn();
     EvaluationPeriodCombo->setCurrentIndex(settings_.evaluationPeriod == 1 ? 1 : 0);
     EvaluationPeriodStartSpin->setValue(settings_.periodStart);
     EvaluationPeriodEndSpin->setValue(settings_.periodEnd);
     if (EvaluationPeriodCombo->currentIndex() != 0) {
         SetPeriodSpinsEnabled(true);
-        if (settings_.periodStart > settings_.periodEnd) {
-            ShowInformation(this, QStringLiteral("The evaluation period starts on day %1, after "
-                                                 "its end on day %2. Please correct the "
-                                                 "evaluation period.")
-                                      .arg(settings_.periodStart)
-                                      .arg(settings_.periodEnd));
-        }
+        ShowSettingsProblem(this, ReversedPeriodNote(settings_));
         EvaluationPeriodStartSpin->setValue(settings_.periodStart);
         EvaluationPeriodEndSpin->setValue(settings_.periodEnd);
     } else {
         SetPeriodSpinsEnabled(false);
     }
     WriteInputFilesToGrid();
-    OutputDirEdit->setText(settings_.outputDirectory);
+    OutputDirEdit->setText(QString::fromStdString(settings_.outputDirectory));
     LOQEdit->setText(ScientificText(settings_.loq, kScientificDigits));
     WriteThresholdsToGrid();
     UserDefinedPercentileSpin->setValue(settings_.userPercentile);
@@ -144,14 +138,14 @@ void TMainForm::ShowSettings() {
         UnitButtons->button(settings_.unitId)->setChecked(true);
     }
     if (settings_.unitId == 2) {
-        Edit_UnitString->setText(settings_.unitName);
+        Edit_UnitString->setText(QString::fromStdString(settings_.unitName));
         Edit_convFactor->setText(GeneralText(settings_.unitFactor, 5));
     }
 }
 
 bool TMainForm::CollectInputFiles() {
     if (IsColumnEmpty(*InputFileGrid, 0)) {
-        ShowInformation(this, QStringLiteral("Please select one or more input files!"));
+        ShowSettingsMessage(this, NoInputFilesMessage());
         return false;
     }
     settings_.inputFiles.clear();
@@ -159,21 +153,19 @@ bool TMainForm::CollectInputFiles() {
         const QString path = InputFileGrid->cellText(row, 0);
         if (TrimBlanksAndControls(path).isEmpty()) continue;
         if (!QFileInfo(path).isFile()) {
-            ShowInformation(this, QStringLiteral("File '") + FileNameWithoutDirectory(path) +
-                                      QStringLiteral("' not found!"));
+            ShowSettingsMessage(this, MissingInputFileMessage(path.toStdString()));
             return false;
         }
         const QString segmentText = InputFileGrid->cellText(row, 1);
-        std::optional<int> segment = ParseSegmentNumber(segmentText);
         // Concentration files have no segment and the list hides its column: nothing to check.
-        if (!segment && settings_.dataSource == conc_data) segment = -1;
+        const std::optional<int> segment =
+            EntrySegment(ParseSegmentNumber(segmentText), settings_.dataSource);
         if (!segment) {
-            ShowError(this, QStringLiteral("Invalid segment '") + segmentText +
-                                QStringLiteral("' given for file '") +
-                                FileNameWithoutDirectory(path) + QStringLiteral("'."));
+            ShowSettingsMessage(
+                this, InvalidSegmentMessage(segmentText.toStdString(), path.toStdString()));
             return false;
         }
-        settings_.inputFiles.push_back({TrimBlanksAndControls(path), *segment});
+        settings_.inputFiles.push_back({TrimBlanksAndControls(path).toStdString(), *segment});
     }
     WriteInputFilesToGrid();
     return true;
@@ -217,7 +209,7 @@ bool TMainForm::CommitEditInProgress() {
         const QString text = Edit_convFactor->text();
         RememberCommitted(Edit_convFactor, text);
         const std::optional<float> factor = ParseUnitFactor(text);
-        if (!factor || *factor != settings_.unitFactor) Edit_convFactorExit();
+        if (!factor || *factor != settings_.unitFactor) TakeConversionFactor();
         return factor.has_value();
     }
     for (QSpinBox* spin : {EvaluationPeriodStartSpin, EvaluationPeriodEndSpin,
@@ -225,8 +217,8 @@ bool TMainForm::CommitEditInProgress() {
         if (focus != spin && focus->parent() != spin) continue;
         spin->interpretText();
         const bool reversed = EvaluationPeriodEndSpin->value() < EvaluationPeriodStartSpin->value();
-        if (spin == EvaluationPeriodStartSpin && reversed) EvaluationPeriodStartSpinExit();
-        if (spin == EvaluationPeriodEndSpin && reversed) EvaluationPeriodEndSpinExit();
+        if (spin == EvaluationPeriodStartSpin && reversed) KeepPeriodEndAfterStart();
+        if (spin == EvaluationPeriodEndSpin && reversed) KeepPeriodStartBeforeEnd();
         if (spin == EvaluationPeriodStartSpin || spin == EvaluationPeriodEndSpin) {
             RememberCommitted(spin, spin->text());
         }
@@ -237,45 +229,33 @@ bool TMainForm::CommitEditInProgress() {
 bool TMainForm::CollectSettings() {
     if (!CommitEditInProgress()) return false;
     if (!CollectInputFiles()) return false;
-    settings_.outputDirectory = OutputDirEdit->text();
-    if (settings_.outputDirectory.isEmpty()) {
-        ShowInformation(this, QStringLiteral("Please select an output directory!"));
+    settings_.outputDirectory = OutputDirEdit->text().toStdString();
+    const auto isDirectory = [](const std::string& path) {
+        return QFileInfo(QString::fromStdString(path)).isDir();
+    };
+    if (ShowSettingsProblem(this, OutputDirectoryProblem(settings_.outputDirectory, isDirectory))) {
         return false;
     }
-    if (!QFileInfo(settings_.outputDirectory).isDir()) {
-        ShowInformation(this, QStringLiteral("Directory '") + settings_.outputDirectory +
-                                  QStringLiteral("' does not exist. Please select a valid "
-                                                 "output directory!"));
-        return false;
-    }
-    const int periodStart = SpinEditValue(*EvaluationPeriodStartSpin);
-    const int periodEnd = SpinEditValue(*EvaluationPeriodEndSpin);
-    if (periodStart >= periodEnd) {
-        ShowMessage(this, MessageKind::Plain, QStringLiteral("Invalid evaluation period!"));
-        return false;
-    }
+    const PeriodDays period{SpinEditValue(*EvaluationPeriodStartSpin),
+                            SpinEditValue(*EvaluationPeriodEndSpin)};
+    if (ShowSettingsProblem(this, PeriodProblem(period))) return false;
     settings_.evaluationPeriod = EvaluationPeriodCombo->currentIndex();
-    settings_.periodStart = periodStart;
-    settings_.periodEnd = periodEnd;
+    settings_.periodStart = period.start;
+    settings_.periodEnd = period.end;
     const std::optional<double> loq = ParseLocaleNumber(LOQEdit->text());
     if (!loq) {
-        ShowInformation(this, QLatin1Char('\'') + LOQEdit->text() +
-                                  QStringLiteral("' (LOQ) is not a valid float number!"));
+        ShowSettingsMessage(this, InvalidLoqMessage(LOQEdit->text().toStdString()));
         return false;
     }
     settings_.loq = *loq;
     if (!CollectThresholds()) return false;
     settings_.userPercentile = SpinEditValue(*UserDefinedPercentileSpin);
     settings_.userWindowSize = SpinEditValue(*UserDefinedWindowSizeSpin);
-    if (IsToxswaOutSource(settings_.dataSource)) {
-        if (ComboBox_Substance->currentText().isEmpty()) {
-            ShowInformation(this, QStringLiteral("No substance selected!"));
-            return false;
-        }
-        settings_.substanceSelection = ComboBox_Substance->currentText();
-    } else {
-        settings_.substanceSelection.clear();
+    const std::string substance = ComboBox_Substance->currentText().toStdString();
+    if (ShowSettingsProblem(this, SubstanceProblem(settings_.dataSource, substance))) {
+        return false;
     }
+    settings_.substanceSelection = IsToxswaOutSource(settings_.dataSource) ? substance : "";
     return true;
 }
 

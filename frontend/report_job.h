@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "frontend/command_line.h"
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/core/edited_settings.h"
 
 namespace kivo::report {
 

@@ -25,7 +25,8 @@ QStringList ResultNameClashLines(const std::vector<EditedInputFile>& files, int 
     std::vector<TInputFileAndSegment> entries;
     entries.reserve(files.size());
     for (const EditedInputFile& file : files) {
-        entries.push_back({QFile::encodeName(file.fileName).toStdString(), file.segment});
+        entries.push_back(
+            {QFile::encodeName(QString::fromStdString(file.fileName)).toStdString(), file.segment});
     }
     QStringList lines;
     for (const ResultNameClash& clash : FindResultNameClashes(entries, dataSource, IsSameFile)) {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/core/edited_settings.h"
 
 namespace kivo::gui {
 

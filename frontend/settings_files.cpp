@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "frontend/core/settings_rules.h"
 #include "frontend/input_files.h"
 #include "frontend/main_window.h"
 #include "frontend/viewer/result_files.h"
@@ -28,8 +29,12 @@ QString FromLatin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+std::string PathBytes(const std::string& path) {
+    return QFile::encodeName(QString::fromStdString(path)).toStdString();
+}
+
+std::string Latin1(const std::string& text) {
+    return Latin1(QString::fromStdString(text));
 }
 
 QString FromPathBytes(const std::string& bytes) {
@@ -80,9 +85,9 @@ void TakeSettingsFileValues(const SettingsFileValues& values, EditedSettings& se
     settings.dataSource = analysis.dataSource;
     settings.inputFiles.clear();
     for (const TInputFileAndSegment& file : analysis.inputFiles) {
-        settings.inputFiles.push_back({FromPathBytes(file.fileName), file.segment});
+        settings.inputFiles.push_back({FromPathBytes(file.fileName).toStdString(), file.segment});
     }
-    settings.outputDirectory = FromPathBytes(analysis.outputDirectory);
+    settings.outputDirectory = FromPathBytes(analysis.outputDirectory).toStdString();
     settings.evaluationPeriod = analysis.evaluationPeriod;
     settings.periodStart = analysis.periodStart;
     settings.periodEnd = analysis.periodEnd;
@@ -90,10 +95,10 @@ void TakeSettingsFileValues(const SettingsFileValues& values, EditedSettings& se
     settings.thresholdLevels = analysis.thresholdLevels;
     settings.userPercentile = analysis.userPercentile;
     settings.userWindowSize = analysis.userWindowSize;
-    settings.substanceSelection = FromLatin1(analysis.substanceSelection);
+    settings.substanceSelection = FromLatin1(analysis.substanceSelection).toStdString();
     settings.hourIndex = values.hourIndex;
     settings.unitId = values.unitId;
-    settings.unitName = FromLatin1(analysis.unitName);
+    settings.unitName = FromLatin1(analysis.unitName).toStdString();
     settings.unitFactor = analysis.unitFactor;
 }
 
@@ -103,31 +108,15 @@ SettingsFileSystem FrontEndFileSystem() {
 }
 
 void TMainForm::SetTitleForSettingsFile() {
-    setWindowTitle(QStringLiteral("KIVO GUI - ") + settings_.settingsFile);
+    setWindowTitle(QStringLiteral("KIVO GUI - ") + QString::fromStdString(settings_.settingsFile));
 }
 
 void TMainForm::ResetSettings() {
-    settings_.settingsFile = kNonameSettingsFile;
-    settings_.dataSource = toxswa_out_data_553;
-    // The mode list shows automatic detection again, so the record says so too.
-    settings_.detectFormat = true;
+    // The mode list shows automatic detection again, as the record does.
+    ResetToNewSettings(settings_);
     ComboBox_ModeSelect->setCurrentIndex(0);
     ComboBox_Substance->clear();
-    substanceNames_.clear();
-    settings_.inputFiles.clear();
-    settings_.outputDirectory.clear();
-    settings_.evaluationPeriod = 0;
-    settings_.periodStart = 0;
-    settings_.periodEnd = 365;
-    settings_.loq = 1e-10;
-    settings_.thresholdLevels.clear();
-    settings_.userPercentile = 95;
-    settings_.userWindowSize = 56;
-    settings_.substanceSelection.clear();
-    settings_.hourIndex = 0;
-    settings_.unitId = 0;
-    settings_.unitName = QStringLiteral("mg/L");
-    settings_.unitFactor = 1.0f;
+    if (inputFileGroup_ != nullptr) inputFileGroup_->ForgetSubstanceNames();
     setWindowTitle(QStringLiteral("KIVO GUI"));
     ShowSettings();
     ResetWindowState();
@@ -141,7 +130,7 @@ void TMainForm::ResetWindowState() {
     if (ViewResults != nullptr) ViewResults->setEnabled(false);
     lastSaveDialogName_.clear();
     if (inputFileGroup_ != nullptr) inputFileGroup_->ForgetOutputProposal();
-    RadioGroup_UnitClick();
+    ApplyUnitChoice();
     for (TAGrid* grid : {ThresholdsGrid, InputFileGrid}) {
         grid->setCurrentCell(grid->fixedRowCount(), grid->fixedColCount());
         grid->scrollToTop();
@@ -149,7 +138,7 @@ void TMainForm::ResetWindowState() {
 }
 
 bool TMainForm::LoadSettingsFile() {
-    const QString path = settings_.settingsFile;
+    const QString path = QString::fromStdString(settings_.settingsFile);
     if (!QFileInfo(path).isFile()) {
         ShowError(this,
                   QStringLiteral("Settings file \"") + path + QStringLiteral("\" not found!"));
@@ -165,12 +154,7 @@ bool TMainForm::LoadSettingsFile() {
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
         SettingsDialect::FrontEnd, values, FrontEndFileSystem());
     TakeSettingsFileValues(values, settings_);
-    // A complete series is written without period lines; the period then reads 0 to 0, which
-    // the next save would reject although the series uses no period. New's period is kept.
-    if (settings_.evaluationPeriod == 0 && settings_.periodStart >= settings_.periodEnd) {
-        settings_.periodStart = 0;
-        settings_.periodEnd = 365;
-    }
+    KeepPeriodOfCompleteSeries(settings_);
     if (messages.empty()) return true;
     ShowError(this, QStringLiteral("The following error(s) occurred while reading file \"") + path +
                         QStringLiteral("\":\n\n") + FromMessageBytes(messages));
@@ -180,7 +164,10 @@ bool TMainForm::LoadSettingsFile() {
 bool TMainForm::SaveSettingsFile(const QString& target) {
     QString path = target;
     if (target.isEmpty() || target == kNonameSettingsFile) {
-        const QString preset = target.isEmpty() ? settings_.settingsFile : lastSaveDialogName_;
+        // The settings file's own folder, not the one a file dialog showed last.
+        const QString preset = target.isEmpty() || lastSaveDialogName_.isEmpty()
+                                   ? QString::fromStdString(SaveAsProposal(settings_))
+                                   : lastSaveDialogName_;
         const QStringList chosen =
             ShowFileDialog(this, FileDialogKind::SaveFile,
                            SettingsDialogRequest(QStringLiteral("Save settings as"), preset));
@@ -193,8 +180,8 @@ bool TMainForm::SaveSettingsFile(const QString& target) {
                             MessageButtons::YesNo) != MessageAnswer::Yes) {
             return false;
         }
-        settings_.settingsFile = chosen.first();
-        path = settings_.settingsFile;
+        settings_.settingsFile = chosen.first().toStdString();
+        path = chosen.first();
         SetTitleForSettingsFile();
     }
     const std::string text =
@@ -207,7 +194,7 @@ bool TMainForm::SaveSettingsFile(const QString& target) {
                          file.commit();
     if (!written) {
         ShowError(this, QStringLiteral("An error occurred while saving file '") +
-                            settings_.settingsFile + QStringLiteral("'!"));
+                            QString::fromStdString(settings_.settingsFile) + QStringLiteral("'!"));
         return false;
     }
     settings_.settingsSaved = true;
@@ -221,7 +208,8 @@ bool TMainForm::QuerySaveChanges() {
     switch (AskConfirmation(this, QStringLiteral("Settings not saved. Save?"),
                             MessageButtons::YesNoCancel)) {
         case MessageAnswer::Yes:
-            return CollectSettings() && SaveSettingsFile(settings_.settingsFile);
+            return CollectSettings() &&
+                   SaveSettingsFile(QString::fromStdString(settings_.settingsFile));
         case MessageAnswer::No:
             return true;
         default:
@@ -229,7 +217,7 @@ bool TMainForm::QuerySaveChanges() {
     }
 }
 
-void TMainForm::FileNewExecute() {
+void TMainForm::StartNewSettings() {
     // A window that holds nothing yet has nothing to lose: no question.
     if (!touched_ || AskConfirmation(this, QStringLiteral("Reset all settings?"),
                                      MessageButtons::YesNo) == MessageAnswer::Yes) {
@@ -237,7 +225,7 @@ void TMainForm::FileNewExecute() {
     }
 }
 
-void TMainForm::FileOpenExecute() {
+void TMainForm::ChooseSettingsFileToOpen() {
     if (!QuerySaveChanges()) return;
     const QStringList chosen = ShowFileDialog(
         this, FileDialogKind::OpenFile, SettingsDialogRequest(QStringLiteral("Open settings"), {}));
@@ -246,7 +234,7 @@ void TMainForm::FileOpenExecute() {
 }
 
 void TMainForm::OpenSettingsFile(const QString& path) {
-    settings_.settingsFile = path;
+    settings_.settingsFile = path.toStdString();
     LoadSettingsFile();
     ShowSettings();
     inputFileGroup_->ForgetOutputProposal();
@@ -255,11 +243,11 @@ void TMainForm::OpenSettingsFile(const QString& path) {
     touched_ = true;
 }
 
-void TMainForm::FileSaveExecute() {
-    if (CollectSettings()) SaveSettingsFile(settings_.settingsFile);
+void TMainForm::SaveSettings() {
+    if (CollectSettings()) SaveSettingsFile(QString::fromStdString(settings_.settingsFile));
 }
 
-void TMainForm::FileSaveAsExecute() {
+void TMainForm::SaveSettingsAs() {
     if (CollectSettings()) SaveSettingsFile(QString());
 }
 

@@ -3,12 +3,11 @@
 #include <QString>
 
 #include "common/settings_format.h"
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/core/edited_settings.h"
 
 namespace kivo::gui {
 
 /// The name of a settings file that has not been saved yet.
-inline const QString kNonameSettingsFile = QStringLiteral("Noname.kvo");
 
 /// The settings a file would hold for the edited settings and the unit item shown (paths in
 /// the file system's encoding, every other text in Latin-1).

@@ -14,10 +14,10 @@
 #include <functional>
 #include <vector>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/graph_page.h"
 #include "frontend/viewer/graph_series.h"
-#include "frontend/widgets/edited_settings.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ void Measure(const QString& path, int years) {
     });
     kivo::gui::EditedSettings settings;
     settings.dataSource = 1;
-    settings.inputFiles = {{path, -1}};
+    settings.inputFiles = {{path.toStdString(), -1}};
     settings.thresholdLevels = {1e-4, 1e-3};
-    settings.unitName = QStringLiteral("mg/L");
+    settings.unitName = "mg/L";
     QWidget page;
     page.resize(1600, 900 + 33);
     QElapsedTimer build;

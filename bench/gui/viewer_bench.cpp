@@ -17,9 +17,9 @@
 #include <string>
 
 #include "common/result_tables.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/result_dialog.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/message_boxes.h"
 
 namespace {
@@ -130,14 +130,14 @@ int main(int argc, char** argv) {
     }
     kivo::gui::EditedSettings settings;
     settings.dataSource = kivo::conc_data;
-    settings.outputDirectory = dir.path();
+    settings.outputDirectory = dir.path().toStdString();
     settings.thresholdLevels = {1e-4, 1e-3};
-    settings.unitName = QStringLiteral("mg/L");
+    settings.unitName = "mg/L";
     for (int i = 0; i < kFiles; ++i) {
         // Five inputs of the same rows; each is read on its own.
         const QString input = dir.filePath(QStringLiteral("input%1.con").arg(i + 1));
         QFile::link(series, input);
-        settings.inputFiles.push_back({input, -1});
+        settings.inputFiles.push_back({input.toStdString(), -1});
         for (kivo::ResultTable table : kivo::kResultTables) {
             const std::string base = QStringLiteral("input%1").arg(i + 1).toStdString();
             QFile file(dir.filePath(QString::fromStdString(kivo::SeriesTableName(base, table))));

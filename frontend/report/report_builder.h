@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/report/report_document.h"
-#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::report {
 

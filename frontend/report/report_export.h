@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/core/edited_settings.h"
 
 class QProgressBar;
 class QWidget;

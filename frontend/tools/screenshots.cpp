@@ -24,6 +24,7 @@
 #include "frontend/viewer/overview_page.h"
 #include "frontend/viewer/result_dialog.h"
 #include "frontend/viewer/result_files.h"
+#include "frontend/widgets/control_lookup.h"
 #include "frontend/widgets/file_dialogs.h"
 #include "frontend/widgets/grid.h"
 #include "frontend/widgets/message_boxes.h"
@@ -79,10 +80,10 @@ bool SaveWindowWithToxswaFiles(const QDir& directory) {
     kivo::gui::SetFileDialogHandler(
         [&files](kivo::gui::FileDialogKind, const kivo::gui::FileDialogRequest&) { return files; });
     kivo::gui::TMainForm mainForm;
-    mainForm.AddToxwaFileButton->click();
+    Control<QPushButton>(mainForm, "AddToxwaFileButton")->click();
     kivo::gui::SetFileDialogHandler({});
     // The list holds two names and selects none; the picture shows the first one chosen.
-    mainForm.ComboBox_Substance->setCurrentIndex(0);
+    Control<QComboBox>(mainForm, "ComboBox_Substance")->setCurrentIndex(0);
     return SaveWidget(mainForm, directory, QStringLiteral("main_window_toxswa_553.png"));
 }
 
@@ -109,8 +110,8 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
         return false;
     }
     // The main window names the two fixed units itself; the file names only a custom one.
-    if (settings.unitId == 0) settings.unitName = QStringLiteral("mg/L");
-    if (settings.unitId == 1) settings.unitName = QStringLiteral("µg/L");
+    if (settings.unitId == 0) settings.unitName = "mg/L";
+    if (settings.unitId == 1) settings.unitName = "µg/L";
     const QString base = ResultFileBase(settings, 0);
     QTabWidget tabs;
     tabs.resize(1100, 620);
@@ -168,28 +169,28 @@ bool SaveExampleRun(const QDir& directory) {
     mainForm.OpenSettingsFile(
         QDir(build).absoluteFilePath(QStringLiteral("example-run/example.kvo")));
     mainForm.show();
-    mainForm.AnalysisRunExecute();
+    mainForm.StartRun();
     kivo::gui::TConsoleWindow* console = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<kivo::gui::TConsoleWindow*>(widget)) console = window;
     }
-    if (console == nullptr || !WaitFor([&] { return mainForm.ResultDlg->isVisible(); })) {
+    if (console == nullptr || !WaitFor([&] { return mainForm.ResultViewer()->isVisible(); })) {
         std::fprintf(stderr, "The run from the front end did not finish\n");
         return false;
     }
     if (!WaitFor([&] { return console->Finished(); })) return false;
     bool saved = SaveWidget(*console, directory, QStringLiteral("console_window.png"));
     // The "All files" page comes first; the pictures show the first input file's tables.
-    mainForm.ResultDlg->Pages->setCurrentIndex(1);
-    auto* pages = mainForm.ResultDlg->Pages->widget(1)->findChild<QTabWidget*>();
+    mainForm.ResultViewer()->Pages->setCurrentIndex(1);
+    auto* pages = mainForm.ResultViewer()->Pages->widget(1)->findChild<QTabWidget*>();
     const char* names[] = {"result_events.png", "result_event_summary.png",
                            "result_moving_windows.png"};
     for (int page = 0; page < 3; ++page) {
         pages->setCurrentIndex(page);
-        saved =
-            SaveWidget(*mainForm.ResultDlg, directory, QString::fromLatin1(names[page])) && saved;
+        saved = SaveWidget(*mainForm.ResultViewer(), directory, QString::fromLatin1(names[page])) &&
+                saved;
     }
-    mainForm.ResultDlg->close();
+    mainForm.ResultViewer()->close();
     return saved;
 }
 
@@ -246,7 +247,7 @@ bool SaveOverviewPages(const QDir& directory) {
     }
     EditedSettings settings;
     if (!LoadSettings(settingsPath, settings)) return false;
-    settings.unitName = QStringLiteral("µg/L");
+    settings.unitName = "µg/L";
     SetMessageBoxHandler(
         [](MessageKind, const QString&, MessageButtons) { return MessageAnswer::Ok; });
     TResultDlg dialog(settings);

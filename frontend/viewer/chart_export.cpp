@@ -11,7 +11,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/widgets/file_dialogs.h"
 #include "frontend/widgets/message_boxes.h"
 
@@ -112,14 +112,13 @@ void CopyChartImage(QCustomPlot& chart) {
 ChartExportInfo ChartExportOf(const EditedSettings& settings, int entry,
                               const QString& resultFileBase, const QString& nameTail) {
     const EditedInputFile& input = settings.inputFiles.at(static_cast<std::size_t>(entry));
-    QStringList parts{FileNameWithoutDirectory(input.fileName)};
+    QStringList parts{FileNameWithoutDirectory(QString::fromStdString(input.fileName))};
     if (input.segment >= 0 && settings.dataSource != conc_data) {
         parts << QStringLiteral("segment %1").arg(input.segment);
     }
-    if (!settings.substanceSelection.trimmed().isEmpty()) {
-        parts << settings.substanceSelection.trimmed();
-    }
-    if (!settings.unitName.isEmpty()) parts << settings.unitName;
+    const QString substance = QString::fromStdString(settings.substanceSelection).trimmed();
+    if (!substance.isEmpty()) parts << substance;
+    if (!settings.unitName.empty()) parts << QString::fromStdString(settings.unitName);
     return {resultFileBase + nameTail, parts.join(QStringLiteral(", "))};
 }
 

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/core/histogram_classes.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/page_panel.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/grid.h"
 
 namespace kivo::gui {
@@ -191,7 +191,7 @@ void BuildDistributionsPage(QWidget* page, std::shared_ptr<const kivo::EventsTab
                             const ChartExportInfo& exportInfo) {
     auto tab = std::make_unique<TMyHistogramTab>();
     tab->events = events != nullptr ? std::move(events) : std::make_shared<kivo::EventsTable>();
-    tab->unitName = settings.unitName;
+    tab->unitName = QString::fromStdString(settings.unitName);
     tab->unitFactor = settings.unitFactor;
 
     QVBoxLayout* layout = nullptr;

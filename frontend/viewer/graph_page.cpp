@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "common/code_tables.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/core/graph_navigation.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/chart_export.h"
@@ -28,7 +29,6 @@
 #include "frontend/viewer/graph_series.h"
 #include "frontend/viewer/page_panel.h"
 #include "frontend/viewer/worst_window_display.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/message_boxes.h"
 
 namespace kivo::gui {
@@ -368,7 +368,8 @@ void ReadSeriesInBackground(TGraphChart& chart, QWidget* panel, const QString& s
 QString SeriesFileOfEntry(const EditedSettings& settings, int entryIndex,
                           const QString& resultFileBase) {
     if (settings.dataSource == conc_data)
-        return settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName;
+        return QString::fromStdString(
+            settings.inputFiles.at(static_cast<size_t>(entryIndex)).fileName);
     return resultFileBase + QStringLiteral(".con");
 }
 
@@ -387,7 +388,7 @@ bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryInde
     }
     auto* chart = new TGraphChart(page);
     layout->addWidget(chart, 1);
-    SetUpChart(*chart, settings.unitName);
+    SetUpChart(*chart, QString::fromStdString(settings.unitName));
     chart->setProperty("userWindowSize", settings.userWindowSize);
     chart->setProperty("unitName", settings.unitName);
     const std::vector<double> thresholds = settings.thresholdLevels;

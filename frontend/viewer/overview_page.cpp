@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
 #include "frontend/viewer/file_event_summary.h"
@@ -24,7 +25,6 @@
 #include "frontend/viewer/page_panel.h"
 #include "frontend/viewer/table_text.h"
 #include "frontend/viewer/window_profile_chart.h"
-#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::gui {
 namespace {
@@ -91,10 +91,12 @@ std::shared_ptr<const OverviewTables> TablesOf(const std::shared_ptr<LoadedOverv
 
 OverviewPageInput OverviewInputOf(const EditedSettings& settings) {
     OverviewPageInput input;
-    input.outputDirectory = settings.outputDirectory;
-    for (const EditedInputFile& file : settings.inputFiles) input.inputFiles << file.fileName;
+    input.outputDirectory = QString::fromStdString(settings.outputDirectory);
+    for (const EditedInputFile& file : settings.inputFiles) {
+        input.inputFiles << QString::fromStdString(file.fileName);
+    }
     input.thresholds = settings.thresholdLevels;
-    input.unitName = settings.unitName;
+    input.unitName = QString::fromStdString(settings.unitName);
     return input;
 }
 

@@ -211,10 +211,10 @@ void TResultDlg::ClearPages() {
 
 void TResultDlg::BuildResultPages() {
     ClearPages();
-    setWindowTitle(settings_.settingsFile.isEmpty()
+    setWindowTitle(settings_.settingsFile.empty()
                        ? QStringLiteral("Results")
                        : QStringLiteral("Results - ") +
-                             QFileInfo(settings_.settingsFile).fileName());
+                             QFileInfo(QString::fromStdString(settings_.settingsFile)).fileName());
     {
         const QSignalBlocker blocker(Pages);
         const QStringList captions = ResultPageCaptions(settings_);
@@ -233,12 +233,15 @@ void TResultDlg::BuildResultPages() {
             outer->setProperty(kEntryProperty, entry);
             outer->setProperty(kFilledProperty, false);
             const int index = Pages->addTab(outer, captions.value(entry));
-            Pages->setTabToolTip(index, settings_.inputFiles[static_cast<size_t>(entry)].fileName);
+            Pages->setTabToolTip(
+                index,
+                QString::fromStdString(settings_.inputFiles[static_cast<size_t>(entry)].fileName));
         }
     }
     if (Pages->count() > 0) FillEntryPage(Pages->currentWidget()->property(kEntryProperty).toInt());
     // Only what the output folder holds: a stopped run may have written no overview tables.
-    const QString overviewNote = OverviewFilesNote(settings_.outputDirectory);
+    const QString overviewNote =
+        OverviewFilesNote(QString::fromStdString(settings_.outputDirectory));
     OverviewNote->setText(QString(overviewNote).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     OverviewNote->setToolTip(overviewNote);
 }

@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/distributions_page.h"
 #include "frontend/viewer/result_table.h"
-#include "frontend/widgets/edited_settings.h"
 
 class QAbstractItemModel;
 class QTabWidget;

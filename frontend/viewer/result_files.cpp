@@ -4,16 +4,16 @@
 #include <QFileInfo>
 
 #include "common/result_tables.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/table_text.h"
-#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::gui {
 
 QString ResultFileBase(const EditedSettings& settings, int entryIndex) {
     const EditedInputFile& input = settings.inputFiles.at(static_cast<size_t>(entryIndex));
-    return settings.outputDirectory + QDir::separator() +
+    return QString::fromStdString(settings.outputDirectory) + QDir::separator() +
            QString::fromStdString(
-               EntryResultBase(input.fileName.toStdString(), settings.dataSource, input.segment));
+               EntryResultBase(input.fileName, settings.dataSource, input.segment));
 }
 
 QStringList ResultTablePaths(const EditedSettings& settings, int entryIndex) {
@@ -37,7 +37,7 @@ QStringList ExistingResultTables(const EditedSettings& settings) {
 
 bool HasResultTables(const EditedSettings& settings) {
     const qsizetype expected = 3 * static_cast<qsizetype>(settings.inputFiles.size());
-    return expected > 0 && !settings.outputDirectory.isEmpty() &&
+    return expected > 0 && !settings.outputDirectory.empty() &&
            ExistingResultTables(settings).size() == expected;
 }
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/result_dialog.h"
-#include "frontend/widgets/edited_settings.h"
 
 namespace kivo::gui {
 

@@ -133,4 +133,25 @@ MessageAnswer AskConfirmation(QWidget* parent, const QString& text, MessageButto
     return ShowMessage(parent, MessageKind::Confirm, text, buttons);
 }
 
+void ShowSettingsMessage(QWidget* parent, const SettingsMessage& message) {
+    const QString text = QString::fromStdString(message.text);
+    switch (message.kind) {
+        case SettingsMessageKind::Information:
+            ShowInformation(parent, text);
+            return;
+        case SettingsMessageKind::Error:
+            ShowError(parent, text);
+            return;
+        case SettingsMessageKind::Plain:
+            ShowMessage(parent, MessageKind::Plain, text);
+            return;
+    }
+}
+
+bool ShowSettingsProblem(QWidget* parent, const std::optional<SettingsMessage>& problem) {
+    if (!problem) return false;
+    ShowSettingsMessage(parent, *problem);
+    return true;
+}
+
 }  // namespace kivo::gui

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "frontend/core/settings_rules.h"
 
 class QWidget;
 
@@ -33,5 +36,10 @@ void WithdrawMessage();
 void ShowInformation(QWidget* parent, const QString& text);
 void ShowError(QWidget* parent, const QString& text);
 MessageAnswer AskConfirmation(QWidget* parent, const QString& text, MessageButtons buttons);
+
+/// Shows a message about the settings in the box of its kind.
+void ShowSettingsMessage(QWidget* parent, const SettingsMessage& message);
+/// Shows `problem` when there is one; true when it was shown.
+bool ShowSettingsProblem(QWidget* parent, const std::optional<SettingsMessage>& problem);
 
 }  // namespace kivo::gui

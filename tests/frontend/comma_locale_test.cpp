@@ -28,11 +28,11 @@ QString WriteSettingsFile(const QTemporaryDir& dir, float factor) {
     WriteBytes(input, "t\tc\n");
     EditedSettings settings;
     settings.dataSource = 1;
-    settings.inputFiles = {{input, -1}};
-    settings.outputDirectory = dir.path();
+    settings.inputFiles = {{input.toStdString(), -1}};
+    settings.outputDirectory = dir.path().toStdString();
     settings.loq = 1e-10;
     settings.thresholdLevels = {0.5, 1e-3};
-    settings.unitName = QStringLiteral("ng/L");
+    settings.unitName = "ng/L";
     settings.unitFactor = factor;
     const QString path = dir.filePath(QStringLiteral("start.kvo"));
     const std::string text = kivo::SettingsFileText(ToSettingsFileValues(settings, 2));
@@ -43,7 +43,7 @@ QString WriteSettingsFile(const QTemporaryDir& dir, float factor) {
 void Open(TMainForm& window, DialogRecorder& dialogs, const QString& path) {
     window.Settings().settingsSaved = true;
     dialogs.answers << QStringList{path};
-    window.FileOpenExecute();
+    window.ChooseSettingsFileToOpen();
 }
 
 void MoveFocus(QWidget* to) {
@@ -67,10 +67,10 @@ class CommaLocaleTest : public QObject {
 
     void startUpDisplay() {
         TMainForm window;
-        QCOMPARE(window.LOQEdit->text(), QStringLiteral("1,0000E-10"));
-        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1"));
-        window.UnitButtons->button(1)->click();
-        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1000"));
+        QCOMPARE(Control<QLineEdit>(window, "LOQEdit")->text(), QStringLiteral("1,0000E-10"));
+        QCOMPARE(Control<QLineEdit>(window, "Edit_convFactor")->text(), QStringLiteral("1"));
+        Control<QButtonGroup>(window, "UnitButtons")->button(1)->click();
+        QCOMPARE(Control<QLineEdit>(window, "Edit_convFactor")->text(), QStringLiteral("1000"));
     }
 
     void numbersShowTheSeparatorOnce_data() {
@@ -127,18 +127,20 @@ class CommaLocaleTest : public QObject {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         Open(window, dialogs, copy);
-        QCOMPARE(window.ThresholdsGrid->cellText(1, 1), QStringLiteral("5,0000E-1"));
-        QCOMPARE(window.ThresholdsGrid->cellText(2, 1), QStringLiteral("1,0000E-3"));
-        QCOMPARE(window.LOQEdit->text(), QStringLiteral("1,0000E-10"));
-        QTEST(window.Edit_convFactor->text(), "factorText");
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(1, 1),
+                 QStringLiteral("5,0000E-1"));
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(2, 1),
+                 QStringLiteral("1,0000E-3"));
+        QCOMPARE(Control<QLineEdit>(window, "LOQEdit")->text(), QStringLiteral("1,0000E-10"));
+        QTEST(Control<QLineEdit>(window, "Edit_convFactor")->text(), "factorText");
 
         // Passing through the factor edit keeps the factor.
-        MoveFocus(window.Edit_convFactor);
-        MoveFocus(window.LOQEdit);
+        MoveFocus(Control<QLineEdit>(window, "Edit_convFactor"));
+        MoveFocus(Control<QLineEdit>(window, "LOQEdit"));
         QCOMPARE(window.Settings().unitFactor, factor);
         QVERIFY(messages.shown.isEmpty());
 
-        window.FileSaveExecute();
+        window.SaveSettings();
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('\n'))));
         const QByteArray saved = ReadBytes(copy);
         QCOMPARE(saved, originalBytes);
@@ -148,7 +150,7 @@ class CommaLocaleTest : public QObject {
 
         TMainForm reopened;
         Open(reopened, dialogs, copy);
-        reopened.FileSaveExecute();
+        reopened.SaveSettings();
         QVERIFY(messages.shown.isEmpty());
         QCOMPARE(ReadBytes(copy), originalBytes);
     }
@@ -164,15 +166,15 @@ class CommaLocaleTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&window));
         Open(window, dialogs, path);
 
-        MoveFocus(window.LOQEdit);
-        window.LOQEdit->selectAll();
-        QTest::keyClicks(window.LOQEdit, QStringLiteral("0,25"));
-        MoveFocus(window.ThresholdsGrid);
-        window.ThresholdsGrid->setCurrentCell(3, 1);
+        MoveFocus(Control<QLineEdit>(window, "LOQEdit"));
+        Control<QLineEdit>(window, "LOQEdit")->selectAll();
+        QTest::keyClicks(Control<QLineEdit>(window, "LOQEdit"), QStringLiteral("0,25"));
+        MoveFocus(Control<TAGrid>(window, "ThresholdsGrid"));
+        Control<TAGrid>(window, "ThresholdsGrid")->setCurrentCell(3, 1);
         TypeIntoFocus(QStringLiteral("2,5E-3"));
-        MoveFocus(window.Edit_convFactor);
-        window.Edit_convFactor->selectAll();
-        QTest::keyClicks(window.Edit_convFactor, QStringLiteral("0,75"));
+        MoveFocus(Control<QLineEdit>(window, "Edit_convFactor"));
+        Control<QLineEdit>(window, "Edit_convFactor")->selectAll();
+        QTest::keyClicks(Control<QLineEdit>(window, "Edit_convFactor"), QStringLiteral("0,75"));
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
 
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('\n'))));
@@ -180,7 +182,8 @@ class CommaLocaleTest : public QObject {
         QVERIFY(saved.contains("  LOQ: 2.500000e-01\r\n"));
         QVERIFY(saved.contains("  THRESHOLD_CONCENTRATION_LEVEL: 2.500000e-03\r\n"));
         QVERIFY(saved.contains("  UNIT_FACTOR: 7.500000e-01\r\n"));
-        QCOMPARE(window.ThresholdsGrid->cellText(3, 1), QStringLiteral("2,5000E-3"));
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(3, 1),
+                 QStringLiteral("2,5000E-3"));
         QVERIFY(window.Settings().settingsSaved);
     }
 
@@ -196,23 +199,23 @@ class CommaLocaleTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&window));
         Open(window, dialogs, WriteSettingsFile(dir, 1.0f));
 
-        MoveFocus(window.ThresholdsGrid);
-        window.ThresholdsGrid->setCurrentCell(4, 1);
+        MoveFocus(Control<TAGrid>(window, "ThresholdsGrid"));
+        Control<TAGrid>(window, "ThresholdsGrid")->setCurrentCell(4, 1);
         TypeIntoFocus(QStringLiteral("2.5"));
-        MoveFocus(window.LOQEdit);
+        MoveFocus(Control<QLineEdit>(window, "LOQEdit"));
         const QString refused =
             QStringLiteral("'2.5' in row 4 is not a valid floating point value");
         QTRY_COMPARE(messages.Texts(), QStringList{refused});
         QCOMPARE(messages.shown[0].kind, MessageKind::ConversionError);
-        QTRY_VERIFY(window.ThresholdsGrid->hasFocus());
-        QCOMPARE(window.ThresholdsGrid->currentRow(), 4);
-        QCOMPARE(window.ThresholdsGrid->cellText(4, 1), QStringLiteral("2.5"));
+        QTRY_VERIFY(Control<TAGrid>(window, "ThresholdsGrid")->hasFocus());
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->currentRow(), 4);
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(4, 1), QStringLiteral("2.5"));
 
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(messages.Texts(), (QStringList{refused, refused}));
         QVERIFY(!window.Settings().settingsSaved);
 
-        window.ThresholdsGrid->setCellText(4, 1, QStringLiteral("2,5"));
+        Control<TAGrid>(window, "ThresholdsGrid")->setCellText(4, 1, QStringLiteral("2,5"));
         QTest::qWait(20);
         QCOMPARE(messages.shown.size(), 2);  // a number passes
     }

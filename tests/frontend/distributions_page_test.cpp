@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "common/result_reader.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/core/histogram_classes.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/event_values.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/grid.h"
 #include "frontend_test_support.h"
 
@@ -58,7 +58,7 @@ struct DistributionsPage {
                                float factor = 1000.0f, const QByteArray& rows = kEventRows) {
         EditedSettings settings;
         settings.thresholdLevels = std::move(thresholds);
-        settings.unitName = unitName;
+        settings.unitName = unitName.toStdString();
         settings.unitFactor = factor;
         BuildDistributionsPage(&page, Events(rows), settings, tabs);
     }
@@ -287,10 +287,10 @@ class DistributionsPageTest : public QObject {
         QTemporaryDir dir;
         EditedSettings settings;
         settings.dataSource = kivo::toxswa_out_data_553;
-        settings.inputFiles = {{QStringLiteral("/in/x.out"), 1}};
+        settings.inputFiles = {{"/in/x.out", 1}};
         settings.thresholdLevels = {0.1};
-        settings.substanceSelection = QStringLiteral("Metsulfuron");
-        settings.unitName = QStringLiteral("mg/L");
+        settings.substanceSelection = "Metsulfuron";
+        settings.unitName = "mg/L";
         THistogramTabs tabs;
         QWidget page;
         const QString base = dir.filePath(QStringLiteral("x_seg1"));

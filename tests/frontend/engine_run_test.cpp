@@ -180,7 +180,7 @@ class EngineRunTest : public QObject {
     // `KIVO` that must never run.
     void Prepare(TMainForm& window, const QString& settingsFile) {
         window.OpenSettingsFile(settingsFile);
-        window.Settings().startDirectory = startDirectory_;
+        window.Settings().startDirectory = startDirectory_.toStdString();
     }
 
     // The result and series files of a run, each with its bytes.
@@ -355,13 +355,13 @@ class EngineRunTest : public QObject {
         MessageRecorder messages;
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("unsaved")));
-        window.LOQEdit->setText(QStringLiteral("2E-10"));
-        window.AnalysisRunExecute();
+        Control<QLineEdit>(window, "LOQEdit")->setText(QStringLiteral("2E-10"));
+        window.StartRun();
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Please save settings first!")});
         window.Settings().settingsSaved = true;
         {
             const EnvironmentGuard path("PATH", QByteArray());
-            window.AnalysisRunExecute();  // only the planted one in the start folder
+            window.StartRun();  // only the planted one in the start folder
         }
         QCOMPARE(messages.Texts().last(), QStringLiteral("ERROR. 'KIVO' not found!"));
         QCOMPARE(messages.shown.last().kind, MessageKind::Error);
@@ -377,15 +377,15 @@ class EngineRunTest : public QObject {
         TMainForm window;
         const QString settingsFile = WriteSettings(QStringLiteral("end-to-end"));
         Prepare(window, settingsFile);
-        window.AnalysisRunExecute();
+        window.StartRun();
         TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QVERIFY(console->isVisible());
         QCOMPARE(console->windowTitle(), QStringLiteral("KIVO - end-to-end.kvo"));
         QCOMPARE(console->Process().arguments(), QStringList{settingsFile});
         QCOMPARE(console->Process().workingDirectory(), startDirectory_);
-        QTRY_VERIFY_WITH_TIMEOUT(window.ResultDlg->isVisible(), kRunTimeoutMs);
-        QVERIFY(window.ViewResults->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window.ResultViewer()->isVisible(), kRunTimeoutMs);
+        QVERIFY(Control<QAction>(window, "ViewResults")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
         QCOMPARE(console->Process().exitCode(), 0);
         QCOMPARE(console->StatusLabel->text(), QStringLiteral("Run complete."));
@@ -410,23 +410,24 @@ class EngineRunTest : public QObject {
                                       QStringLiteral("_event summary.txt"),
                                       QStringLiteral("_moving window summary.txt")};
         // The "All files" page is shown first; each file's page is filled when first shown.
-        QCOMPARE(window.ResultDlg->Pages->tabText(0), QStringLiteral("All files"));
-        QCOMPARE(window.ResultDlg->TableGrids().size(), 0);
-        window.ResultDlg->Pages->setCurrentIndex(1);
-        QCOMPARE(window.ResultDlg->TableGrids().size(), 3);
-        window.ResultDlg->Pages->setCurrentIndex(2);
-        QCOMPARE(window.ResultDlg->TableGrids().size(), 6);
+        QCOMPARE(window.ResultViewer()->Pages->tabText(0), QStringLiteral("All files"));
+        QCOMPARE(window.ResultViewer()->TableGrids().size(), 0);
+        window.ResultViewer()->Pages->setCurrentIndex(1);
+        QCOMPARE(window.ResultViewer()->TableGrids().size(), 3);
+        window.ResultViewer()->Pages->setCurrentIndex(2);
+        QCOMPARE(window.ResultViewer()->TableGrids().size(), 6);
         for (int i = 0; i < 6; ++i) {
             const QString path = bases[i / 3] + suffixes[i % 3];
-            QVERIFY2(GridHoldsTable(*window.ResultDlg->TableGrids()[i], path), qPrintable(path));
+            QVERIFY2(GridHoldsTable(*window.ResultViewer()->TableGrids()[i], path),
+                     qPrintable(path));
         }
         QVERIFY(TableRows(bases[0] + suffixes[0]).size() > 1);  // the example has events
         // The overview note is a line of the console and of the viewer, not a box.
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(console->Output->toPlainText().contains(QStringLiteral("Overview files (\"")));
-        QVERIFY(window.ResultDlg->OverviewNote->text().startsWith(
+        QVERIFY(window.ResultViewer()->OverviewNote->text().startsWith(
             QStringLiteral("Overview files (\"")));
-        window.ResultDlg->close();
+        window.ResultViewer()->close();
     }
 
     // Two windows on one settings file: each gets the notice of its own run and no other, also
@@ -441,30 +442,30 @@ class EngineRunTest : public QObject {
         QCOMPARE(first.windowTitle(), second.windowTitle());
         for (TMainForm* starter : {&first, &second}) {
             TMainForm* other = starter == &first ? &second : &first;
-            starter->AnalysisRunExecute();
+            starter->StartRun();
             TConsoleWindow* console = OnlyConsole();
             QVERIFY(console != nullptr);
             QVERIFY(!console->NoticeSocket().isEmpty());
             QCOMPARE(console->Process().processEnvironment().value("KIVO_NOTICE_SOCKET"),
                      console->NoticeSocket());
-            QTRY_VERIFY_WITH_TIMEOUT(starter->ResultDlg->isVisible(), kRunTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(starter->ResultViewer()->isVisible(), kRunTimeoutMs);
             QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
             QTest::qWait(100);
-            QVERIFY(!other->ResultDlg->isVisible());
-            starter->ResultDlg->close();
+            QVERIFY(!other->ResultViewer()->isVisible());
+            starter->ResultViewer()->close();
             delete console;
         }
-        QVERIFY(first.ViewResults->isEnabled());
-        QVERIFY(second.ViewResults->isEnabled());
+        QVERIFY(Control<QAction>(first, "ViewResults")->isEnabled());
+        QVERIFY(Control<QAction>(second, "ViewResults")->isEnabled());
 
         // A window titled after another file since the start still gets its run's notice.
         TMainForm renamed;
         Prepare(renamed, settingsFile);
-        renamed.AnalysisRunExecute();
+        renamed.StartRun();
         renamed.setWindowTitle(QStringLiteral("KIVO GUI - ") + work_.filePath("other.kvo"));
-        QTRY_VERIFY_WITH_TIMEOUT(renamed.ResultDlg->isVisible(), kRunTimeoutMs);
-        QVERIFY(!first.ResultDlg->isVisible() && !second.ResultDlg->isVisible());
-        renamed.ResultDlg->close();
+        QTRY_VERIFY_WITH_TIMEOUT(renamed.ResultViewer()->isVisible(), kRunTimeoutMs);
+        QVERIFY(!first.ResultViewer()->isVisible() && !second.ResultViewer()->isVisible());
+        renamed.ResultViewer()->close();
         QTRY_VERIFY_WITH_TIMEOUT(OnlyConsole()->Finished(), kRunTimeoutMs);
         delete OnlyConsole();
     }
@@ -475,7 +476,7 @@ class EngineRunTest : public QObject {
         auto* window = new TMainForm;
         const QString results = work_.filePath(QStringLiteral("closed"));
         Prepare(*window, WriteSettings(QStringLiteral("closed")));
-        window->AnalysisRunExecute();
+        window->StartRun();
         TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QPointer<QProcess> process = &console->Process();
@@ -517,9 +518,9 @@ class EngineRunTest : public QObject {
         const QString results = work_.filePath(name);
         TMainForm window;
         Prepare(window, settingsFile);
-        window.AnalysisRunExecute();
-        QTRY_VERIFY_WITH_TIMEOUT(window.ResultDlg->isVisible(), kRunTimeoutMs);
-        window.ResultDlg->close();
+        window.StartRun();
+        QTRY_VERIFY_WITH_TIMEOUT(window.ResultViewer()->isVisible(), kRunTimeoutMs);
+        window.ResultViewer()->close();
         QTRY_VERIFY_WITH_TIMEOUT(OnlyConsole()->Finished(), kRunTimeoutMs);
         delete OnlyConsole();
         const QMap<QString, QByteArray> before = FilesIn(results);
@@ -527,8 +528,8 @@ class EngineRunTest : public QObject {
 
         TMainForm again;
         Prepare(again, settingsFile);
-        again.AnalysisRunExecute();
-        const bool viewResults = again.ViewResults->isEnabled();
+        again.StartRun();
+        const bool viewResults = Control<QAction>(again, "ViewResults")->isEnabled();
         TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
@@ -541,8 +542,8 @@ class EngineRunTest : public QObject {
         QVERIFY(!console->StopButton->isEnabled());
         QVERIFY(!console->OutputLines().contains(phaseEnd));
         QTest::qWait(100);
-        QVERIFY(!again.ResultDlg->isVisible());
-        QCOMPARE(again.ViewResults->isEnabled(), viewResults);
+        QVERIFY(!again.ResultViewer()->isVisible());
+        QCOMPARE(Control<QAction>(again, "ViewResults")->isEnabled(), viewResults);
         // Every final name still holds the earlier run's complete file (the same inputs give
         // the same bytes): the stopped engine only ever wrote under temporary names.
         const QMap<QString, QByteArray> after = FilesIn(results);
@@ -560,7 +561,7 @@ class EngineRunTest : public QObject {
         const QString results = work_.filePath(QStringLiteral("console-close"));
         TMainForm window;
         Prepare(window, settingsFile);
-        window.AnalysisRunExecute();
+        window.StartRun();
         QPointer<TConsoleWindow> console = OnlyConsole();
         QVERIFY(console != nullptr);
         QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
@@ -589,10 +590,10 @@ class EngineRunTest : public QObject {
         QVERIFY(QFileInfo::exists(results + QStringLiteral("/Overview_Events.txt")));
         QTest::qWait(100);
         // The window shows that settings file, yet hears nothing of the run it let go.
-        QVERIFY(!window.ResultDlg->isVisible());
-        QVERIFY(!window.ViewResults->isEnabled());
+        QVERIFY(!window.ResultViewer()->isVisible());
+        QVERIFY(!Control<QAction>(window, "ViewResults")->isEnabled());
 
-        window.AnalysisRunExecute();
+        window.StartRun();
         console = OnlyConsole();
         QVERIFY(console != nullptr);
         QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
@@ -604,7 +605,7 @@ class EngineRunTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(console.isNull(), kRunTimeoutMs);
         QCOMPARE(messages.shown.size(), 3);
         QTest::qWait(100);
-        QVERIFY(!window.ResultDlg->isVisible());
+        QVERIFY(!window.ResultViewer()->isVisible());
     }
 
     // A run that ends while its question is open takes the question away: the console closes
@@ -634,7 +635,7 @@ class EngineRunTest : public QObject {
         QVERIFY(closed);
         QCOMPARE(asked, 1);
         // The closed window still took the run's notice: the results open as after any run.
-        QTRY_VERIFY(window.ResultDlg->isVisible());
+        QTRY_VERIFY(window.ResultViewer()->isVisible());
         QTRY_VERIFY(console.isNull());
     }
 
@@ -645,7 +646,7 @@ class EngineRunTest : public QObject {
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("exit")));
         window.show();
-        window.AnalysisRunExecute();
+        window.StartRun();
         TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
@@ -654,14 +655,14 @@ class EngineRunTest : public QObject {
         QCOMPARE(RunningRunsOf(window), QList<TConsoleWindow*>{console});
 
         messages.answers = {MessageAnswer::Cancel};
-        window.FileExit->trigger();
+        Control<QAction>(window, "FileExit")->trigger();
         QVERIFY(window.isVisible());
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().buttons, MessageButtons::StopLetFinishCancel);
         QVERIFY(console->Running());
 
         messages.answers = {MessageAnswer::Stop};
-        window.FileExit->trigger();
+        Control<QAction>(window, "FileExit")->trigger();
         QVERIFY(!window.isVisible());
         // The engine is gone before the front end would end.
         QCOMPARE(console->Process().state(), QProcess::NotRunning);
@@ -679,7 +680,7 @@ class EngineRunTest : public QObject {
                                "\n    0.0417  01-Jan-1982-01h00  ConLiqWatLay_CMPA    0.1E+00\r\n");
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("broken"), broken));
-        window.AnalysisRunExecute();
+        window.StartRun();
         TConsoleWindow* console = OnlyConsole();
         QVERIFY(console != nullptr);
         // No key needed: the engine ends by itself.
@@ -689,7 +690,7 @@ class EngineRunTest : public QObject {
         QVERIFY2(status.startsWith(QStringLiteral("Run ended with an error (exit code 1):\n")),
                  qPrintable(status));
         QVERIFY2(status.contains(broken), qPrintable(status));
-        QVERIFY(!window.ViewResults->isEnabled());
+        QVERIFY(!Control<QAction>(window, "ViewResults")->isEnabled());
         delete console;
     }
 };

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "frontend/main_window.h"
+#include "frontend/widgets/control_lookup.h"
 #include "frontend/widgets/file_dialogs.h"
 #include "frontend/widgets/grid.h"
 #include "frontend/widgets/message_boxes.h"
@@ -97,14 +98,14 @@ inline QString FixturePath(const QString& name) {
 /// Puts the window into a state that CollectSettings accepts: one concentration file, an
 /// existing output directory and one threshold.
 inline void MakeCollectable(TMainForm& window, const QTemporaryDir& dir) {
-    window.ComboBox_ModeSelect->setCurrentIndex(4);
-    window.ComboBox_ModeSelectChange();
+    Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(4);
+    window.ApplyModeChoice();
     const QString file = dir.filePath(QStringLiteral("a.con"));
     WriteBytes(file, "t\tc\n");
-    window.InputFileGrid->setCellText(1, 0, file);
-    window.InputFileGrid->setCellText(1, 1, QStringLiteral("1"));
-    window.OutputDirEdit->setText(dir.path());
-    window.ThresholdsGrid->setCellText(1, 1, QStringLiteral("0.1"));
+    Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 0, file);
+    Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 1, QStringLiteral("1"));
+    Control<QLineEdit>(window, "OutputDirEdit")->setText(dir.path());
+    Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("0.1"));
 }
 
 }  // namespace kivo::gui::test

@@ -18,11 +18,11 @@
 
 #include "common/number_formats.h"
 #include "common/result_reader.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/core/graph_navigation.h"
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/graph_series.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
@@ -60,9 +60,9 @@ QByteArray HundredDays() {
 EditedSettings ConcentrationFileSettings(const QString& file, std::vector<double> thresholds) {
     EditedSettings settings;
     settings.dataSource = 1;
-    settings.inputFiles = {{file, -1}};
+    settings.inputFiles = {{file.toStdString(), -1}};
     settings.thresholdLevels = std::move(thresholds);
-    settings.unitName = QStringLiteral("µg/L");
+    settings.unitName = "µg/L";
     return settings;
 }
 
@@ -114,7 +114,7 @@ class GraphPageTest : public QObject {
         QFETCH(QString, expected);
         EditedSettings settings;
         settings.dataSource = dataSource;
-        settings.inputFiles = {{QStringLiteral("/in/y.out"), 1}, {QStringLiteral("/in/x.out"), 3}};
+        settings.inputFiles = {{"/in/y.out", 1}, {"/in/x.out", 3}};
         QCOMPARE(SeriesFileOfEntry(settings, 1, QStringLiteral("/out/x_seg3")), expected);
     }
 

@@ -66,23 +66,23 @@ QString WriteOut(const QTemporaryDir& dir, const QString& name, const QByteArray
 }
 
 void ChooseMode(TMainForm& window, Mode mode) {
-    window.ComboBox_ModeSelect->setCurrentIndex(mode);
-    window.ComboBox_ModeSelectChange();
+    Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(mode);
+    window.ApplyModeChoice();
 }
 
 /// Clicks "Add file" with the dialog answering `files`.
 void AddThroughDialog(TMainForm& window, const QStringList& files) {
     DialogRecorder dialogs;
     dialogs.answers << files;
-    window.AddToxwaFileButton->click();
+    Control<QPushButton>(window, "AddToxwaFileButton")->click();
 }
 
 /// The list's rows 1 onward as "path|segment", up to the last filled row.
 QStringList ListedRows(const TMainForm& window) {
     QStringList rows;
-    for (int row = 1; row < window.InputFileGrid->rowCount(); ++row) {
-        rows << window.InputFileGrid->cellText(row, 0) + QLatin1Char('|') +
-                    window.InputFileGrid->cellText(row, 1);
+    for (int row = 1; row < Control<TAGrid>(window, "InputFileGrid")->rowCount(); ++row) {
+        rows << Control<TAGrid>(window, "InputFileGrid")->cellText(row, 0) + QLatin1Char('|') +
+                    Control<TAGrid>(window, "InputFileGrid")->cellText(row, 1);
     }
     while (!rows.isEmpty() && rows.back() == QStringLiteral("|")) rows.pop_back();
     return rows;
@@ -98,7 +98,7 @@ QString MissingSubstance(const QString& substance, const QStringList& lines) {
 
 /// Chooses `name` in the substance list as the user does: picked from the list or typed.
 void ChooseSubstance(TMainForm& window, const QString& name, bool typed) {
-    QComboBox& list = *window.ComboBox_Substance;
+    QComboBox& list = *Control<QComboBox>(window, "ComboBox_Substance");
     if (typed) {
         list.setEditText(name);
         emit list.lineEdit()->editingFinished();
@@ -110,8 +110,8 @@ void ChooseSubstance(TMainForm& window, const QString& name, bool typed) {
 
 QStringList SubstanceItems(const TMainForm& window) {
     QStringList items;
-    for (int i = 0; i < window.ComboBox_Substance->count(); ++i)
-        items << window.ComboBox_Substance->itemText(i);
+    for (int i = 0; i < Control<QComboBox>(window, "ComboBox_Substance")->count(); ++i)
+        items << Control<QComboBox>(window, "ComboBox_Substance")->itemText(i);
     return items;
 }
 
@@ -154,23 +154,26 @@ class InputFilesTest : public QObject {
         QFETCH(int, mode);
         QFETCH(bool, segmentColumn);
         TMainForm window;
-        QCOMPARE(window.ComboBox_ModeSelect->count(), 5);
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_ModeSelect")->count(), 5);
         window.Settings().hourIndex = 1;
-        window.InputFileGrid->setCellText(2, 0, QStringLiteral("/data/old.con"));
+        Control<TAGrid>(window, "InputFileGrid")
+            ->setCellText(2, 0, QStringLiteral("/data/old.con"));
         window.Settings().settingsSaved = true;
         ChooseMode(window, static_cast<Mode>(mode));
         QTEST(window.Settings().detectFormat, "detect");
         QTEST(window.Settings().dataSource, "dataSource");
         QVERIFY(!window.Settings().settingsSaved);
-        QVERIFY(IsColumnEmpty(*window.InputFileGrid, 0));
-        QCOMPARE(window.InputFileGrid->cellText(0, 0), QStringLiteral("Filename"));
-        QCOMPARE(window.InputFileGrid->columnCount() == 2, segmentColumn);
-        QTEST(window.ComboBox_Substance->isEnabled(), "substanceEnabled");
-        QTEST(window.RadioGroup_Hour->isEnabled(), "hourEnabled");
-        if (window.Settings().dataSource >= 2) QCOMPARE(window.HourButtons->checkedId(), 1);
+        QVERIFY(IsColumnEmpty(*Control<TAGrid>(window, "InputFileGrid"), 0));
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(0, 0),
+                 QStringLiteral("Filename"));
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->columnCount() == 2, segmentColumn);
+        QTEST(Control<QComboBox>(window, "ComboBox_Substance")->isEnabled(), "substanceEnabled");
+        QTEST(Control<QGroupBox>(window, "RadioGroup_Hour")->isEnabled(), "hourEnabled");
+        if (window.Settings().dataSource >= 2)
+            QCOMPARE(Control<QButtonGroup>(window, "HourButtons")->checkedId(), 1);
 
         DialogRecorder dialogs;
-        window.AddToxwaFileButton->click();
+        Control<QPushButton>(window, "AddToxwaFileButton")->click();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].kind, FileDialogKind::OpenFiles);
         QTEST(dialogs.requests[0].request.defaultSuffix, "extension");
@@ -208,12 +211,14 @@ class InputFilesTest : public QObject {
             return;
         }
         QCOMPARE(ListedRows(window), QStringList{file + QStringLiteral("|") + segment});
-        QVERIFY(window.ComboBox_Substance->isEnabled());
+        QVERIFY(Control<QComboBox>(window, "ComboBox_Substance")->isEnabled());
         QCOMPARE(SubstanceItems(window), QStringList{QStringLiteral("CMPA")});
-        QCOMPARE(window.ComboBox_Substance->currentText(), QStringLiteral("CMPA"));
-        QCOMPARE(window.RadioGroup_Hour->isEnabled(), window.Settings().dataSource == 2);
-        QCOMPARE(!window.InputFileGrid->isColumnHidden(1), true);
-        QCOMPARE(window.InputFileGrid->cellText(0, 0),
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_Substance")->currentText(),
+                 QStringLiteral("CMPA"));
+        QCOMPARE(Control<QGroupBox>(window, "RadioGroup_Hour")->isEnabled(),
+                 window.Settings().dataSource == 2);
+        QCOMPARE(!Control<TAGrid>(window, "InputFileGrid")->isColumnHidden(1), true);
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(0, 0),
                  window.Settings().dataSource == 2
                      ? QStringLiteral("Filename (TOXSWA 4.4.3 .out)")
                      : QStringLiteral("Filename (TOXSWA 5.5.3 .out)"));
@@ -254,15 +259,16 @@ class InputFilesTest : public QObject {
         MessageRecorder messages;
         TMainForm window;
         if (listing == QStringLiteral("full")) {
-            for (int row = 1; row < window.InputFileGrid->rowCount(); ++row)
-                window.InputFileGrid->setCellText(row, 0, QStringLiteral("/data/s%1.con").arg(row));
+            for (int row = 1; row < Control<TAGrid>(window, "InputFileGrid")->rowCount(); ++row)
+                Control<TAGrid>(window, "InputFileGrid")
+                    ->setCellText(row, 0, QStringLiteral("/data/s%1.con").arg(row));
         } else {
             AddThroughDialog(window,
                              {QStringLiteral("/data/a.con"), QStringLiteral("/data/b.con")});
             QCOMPARE(window.Settings().dataSource, 1);
             if (listing == QStringLiteral("row 2 only")) {
-                window.InputFileGrid->setCurrentCell(1, 0);
-                window.DeleteToxwaFileButton->click();
+                Control<TAGrid>(window, "InputFileGrid")->setCurrentCell(1, 0);
+                Control<QPushButton>(window, "DeleteToxwaFileButton")->click();
             }
         }
         QVERIFY(messages.shown.isEmpty());
@@ -307,7 +313,7 @@ class InputFilesTest : public QObject {
         QCOMPARE(messages.Texts(), QStringList{kWrongExtension});
         QCOMPARE(ListedRows(window), QStringList{QStringLiteral("/data/00001p_pa.cwa|1")});
         QCOMPARE(window.Settings().dataSource, 0);
-        QVERIFY(!window.ComboBox_Substance->isEnabled());
+        QVERIFY(!Control<QComboBox>(window, "ComboBox_Substance")->isEnabled());
 
         // Alone it is only rejected.
         messages.shown.clear();
@@ -348,7 +354,7 @@ class InputFilesTest : public QObject {
         TMainForm window;
         ChooseMode(window, Con);
         AddThroughDialog(window, {QStringLiteral("/d/a.con")});
-        QCOMPARE(window.InputFileGrid->columnCount(), 1);
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->columnCount(), 1);
         QCOMPARE(ListedRows(window), QStringList{QStringLiteral("/d/a.con|")});
     }
 
@@ -363,16 +369,17 @@ class InputFilesTest : public QObject {
         AddThroughDialog(window, {fileB, fileA});
         QCOMPARE(ListedRows(window), (QStringList{fileB + "|3", fileA + "|20"}));
         QCOMPARE(SubstanceItems(window), QStringList{QStringLiteral("B")});
-        QCOMPARE(window.ComboBox_Substance->currentText(), QStringLiteral("B"));
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_Substance")->currentText(),
+                 QStringLiteral("B"));
 
         // With several names none is selected, also not one chosen before.
-        window.InputFileGrid->setCurrentCell(1, 0);
-        window.DeleteToxwaFileButton->click();
+        Control<TAGrid>(window, "InputFileGrid")->setCurrentCell(1, 0);
+        Control<QPushButton>(window, "DeleteToxwaFileButton")->click();
         AddThroughDialog(window, {fileAB});
-        QCOMPARE(window.InputFileGrid->cellText(1, 0), fileAB);
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(1, 0), fileAB);
         QCOMPARE(SubstanceItems(window), (QStringList{"A", "B"}));
-        QCOMPARE(window.ComboBox_Substance->currentIndex(), -1);
-        QCOMPARE(window.ComboBox_Substance->currentText(), QString());
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_Substance")->currentIndex(), -1);
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_Substance")->currentText(), QString());
         // Only the first addition met a file without the substance selected then (B).
         QCOMPARE(messages.Texts(), QStringList{MissingSubstance("B", {fileA + ": holds A"})});
     }
@@ -423,9 +430,9 @@ class InputFilesTest : public QObject {
         TMainForm window;
         ChooseMode(window, Con);
         AddThroughDialog(window, {"/d/1.con", "/d/2.con", "/d/3.con"});
-        window.InputFileGrid->setCurrentCell(2, 0);
+        Control<TAGrid>(window, "InputFileGrid")->setCurrentCell(2, 0);
         window.Settings().settingsSaved = true;
-        window.DeleteToxwaFileButton->click();
+        Control<QPushButton>(window, "DeleteToxwaFileButton")->click();
         QVERIFY(!window.Settings().settingsSaved);
         QCOMPARE(ListedRows(window), (QStringList{"/d/1.con|", "|", "/d/3.con|"}));
         AddThroughDialog(window, {"/d/4.con"});
@@ -436,10 +443,11 @@ class InputFilesTest : public QObject {
         TMainForm window;
         ChooseMode(window, Cwa);
         AddThroughDialog(window, {"/d/1d_a.cwa", "/d/2p_a.cwa", "/d/3s_a.cwa"});
-        window.InputFileGrid->setCurrentCell(1, 1);
-        window.InputFileGrid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 2, 1), true);
+        Control<TAGrid>(window, "InputFileGrid")->setCurrentCell(1, 1);
+        Control<TAGrid>(window, "InputFileGrid")
+            ->setRangeSelected(QTableWidgetSelectionRange(1, 1, 2, 1), true);
         window.Settings().settingsSaved = true;
-        QTest::keyClick(window.InputFileGrid, Qt::Key_Delete);
+        QTest::keyClick(Control<TAGrid>(window, "InputFileGrid"), Qt::Key_Delete);
         QCOMPARE(ListedRows(window), (QStringList{"|", "|", "/d/3s_a.cwa|20"}));
         QVERIFY(!window.Settings().settingsSaved);
     }
@@ -447,12 +455,14 @@ class InputFilesTest : public QObject {
     void fullListGrowsByOneRow() {
         TMainForm window;
         ChooseMode(window, Con);
-        const int rows = window.InputFileGrid->rowCount();
+        const int rows = Control<TAGrid>(window, "InputFileGrid")->rowCount();
         for (int row = 1; row < rows; ++row)
-            window.InputFileGrid->setCellText(row, 0, QStringLiteral("/d/%1.con").arg(row));
+            Control<TAGrid>(window, "InputFileGrid")
+                ->setCellText(row, 0, QStringLiteral("/d/%1.con").arg(row));
         AddThroughDialog(window, {"/d/new.con"});
-        QCOMPARE(window.InputFileGrid->rowCount(), rows + 1);
-        QCOMPARE(window.InputFileGrid->cellText(rows, 0), QStringLiteral("/d/new.con"));
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->rowCount(), rows + 1);
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(rows, 0),
+                 QStringLiteral("/d/new.con"));
     }
 
     void clearAsksAndMarksUnsaved_data() {
@@ -469,11 +479,11 @@ class InputFilesTest : public QObject {
         AddThroughDialog(window, {"/d/1.con"});
         window.Settings().settingsSaved = true;
         messages.answers << (yes ? MessageAnswer::Yes : MessageAnswer::No);
-        window.ClearToxswaFilesButton->click();
+        Control<QPushButton>(window, "ClearToxswaFilesButton")->click();
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Clear TOXSWA input file list?")});
         QCOMPARE(messages.shown[0].kind, MessageKind::Confirm);
         QCOMPARE(messages.shown[0].buttons, MessageButtons::YesNo);
-        QCOMPARE(IsColumnEmpty(*window.InputFileGrid, 0), yes);
+        QCOMPARE(IsColumnEmpty(*Control<TAGrid>(window, "InputFileGrid"), 0), yes);
         QVERIFY(!window.Settings().settingsSaved);
     }
 
@@ -484,21 +494,23 @@ class InputFilesTest : public QObject {
         TMainForm window;
         ChooseMode(window, Cwa);
         AddThroughDialog(window, {"/x/y/a.cwa", "/z/b.cwa"});
-        QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/x/y"));
-        QCOMPARE(window.Settings().outputDirectory, QStringLiteral("/x/y"));
-        window.InputFileGrid->setCurrentCell(1, 0);
-        window.DeleteToxwaFileButton->click();
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), QStringLiteral("/x/y"));
+        QCOMPARE(QString::fromStdString(window.Settings().outputDirectory), QStringLiteral("/x/y"));
+        Control<TAGrid>(window, "InputFileGrid")->setCurrentCell(1, 0);
+        Control<QPushButton>(window, "DeleteToxwaFileButton")->click();
         AddThroughDialog(window, {"/w/c.cwa"});  // takes row 1: the proposal follows it
-        QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/w"));
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), QStringLiteral("/w"));
 
-        window.OutputDirEdit->setText(QStringLiteral("/data/out/run1"));  // typed
+        Control<QLineEdit>(window, "OutputDirEdit")
+            ->setText(QStringLiteral("/data/out/run1"));  // typed
         AddThroughDialog(window, {"/deeptox/1.cwa"});
-        QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/data/out/run1"));
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(),
+                 QStringLiteral("/data/out/run1"));
 
         ChooseMode(window, Cwa);
-        window.OutputDirEdit->clear();
+        Control<QLineEdit>(window, "OutputDirEdit")->clear();
         AddThroughDialog(window, {"/v/d.cwa"});
-        QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/v"));
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), QStringLiteral("/v"));
     }
 
     void outputDirectoryOfOpenedSettingsStays() {
@@ -509,18 +521,18 @@ class InputFilesTest : public QObject {
         const QString file = dir.filePath(QStringLiteral("a.con"));
         WriteBytes(file, "t\tc\n");
         AddThroughDialog(window, {file});
-        QCOMPARE(window.OutputDirEdit->text(), dir.path());
-        window.ThresholdsGrid->setCellText(1, 1, QStringLiteral("0.1"));
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), dir.path());
+        Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("0.1"));
         const QString settingsFile = dir.filePath(QStringLiteral("s.kvo"));
-        window.Settings().settingsFile = settingsFile;
+        window.Settings().settingsFile = settingsFile.toStdString();
         QVERIFY(window.CollectSettings());
         QVERIFY(window.SaveSettingsFile(settingsFile));
         window.OpenSettingsFile(settingsFile);  // its folder equals the last proposal
-        window.InputFileGrid->setCurrentCell(1, 0);
-        window.DeleteToxwaFileButton->click();
+        Control<TAGrid>(window, "InputFileGrid")->setCurrentCell(1, 0);
+        Control<QPushButton>(window, "DeleteToxwaFileButton")->click();
         AddThroughDialog(window, {QStringLiteral("/elsewhere/b.con")});
         QCOMPARE(ListedRows(window).first(), QStringLiteral("/elsewhere/b.con|"));
-        QCOMPARE(window.OutputDirEdit->text(), dir.path());
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), dir.path());
     }
 
     void dialogStartsInFolderOfLastAddedFile() {
@@ -530,7 +542,7 @@ class InputFilesTest : public QObject {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
         AddThroughDialog(window, {dir.filePath("a.cwa"), dir.filePath("sub/b.cwa")});
         DialogRecorder dialogs;
-        window.AddToxwaFileButton->click();
+        Control<QPushButton>(window, "AddToxwaFileButton")->click();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].request.presetPath, dir.filePath(QStringLiteral("sub")));
     }
@@ -543,7 +555,7 @@ class InputFilesTest : public QObject {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QStringLiteral("/d/notes.txt")),
                       QUrl::fromLocalFile(QStringLiteral("/d/00001s_pa.cwa"))});
-        QWidget* viewport = window.InputFileGrid->viewport();
+        QWidget* viewport = Control<TAGrid>(window, "InputFileGrid")->viewport();
         const QPoint point = viewport->rect().center();
         QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &enter);
@@ -554,7 +566,7 @@ class InputFilesTest : public QObject {
         QCOMPARE(messages.Texts(), QStringList{kWrongExtension});
         QCOMPARE(ListedRows(window), QStringList{QStringLiteral("/d/00001s_pa.cwa|20")});
         QCOMPARE(window.Settings().dataSource, 0);
-        QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/d"));
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), QStringLiteral("/d"));
     }
 };
 

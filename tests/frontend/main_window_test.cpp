@@ -37,8 +37,9 @@ class MainWindowTest : public QObject {
     void mnemonicsAreUniqueAndShortcutsStandard() {
         MessageRecorder messages;
         TMainForm window;
-        QCOMPARE(window.FileNew->shortcut(), QKeySequence(QKeySequence::New));
-        QCOMPARE(window.FileSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(Control<QAction>(window, "FileNew")->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(Control<QAction>(window, "FileSaveAs")->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         QStringList texts;
         for (const QAction* menu : window.menuBar()->actions()) texts << menu->text();
         // Only the main window's own controls: the viewer and About box are windows of their own.
@@ -56,37 +57,43 @@ class MainWindowTest : public QObject {
             owners.insert(key, text);
         }
         QVERIFY(owners.contains(QLatin1Char('a')));  // the Analysis menu
-        QVERIFY(!window.AddToxwaFileButton->text().startsWith(QLatin1Char('&')));
+        QVERIFY(!Control<QPushButton>(window, "AddToxwaFileButton")
+                     ->text()
+                     .startsWith(QLatin1Char('&')));
     }
 
     void startUpState() {
         TMainForm window;
         QCOMPARE(window.windowTitle(), QStringLiteral("KIVO GUI"));
-        QCOMPARE(window.LOQEdit->text(), QStringLiteral("1.0000E-10"));
-        QCOMPARE(window.UserDefinedPercentileSpin->value(), 95);
-        QCOMPARE(window.UserDefinedWindowSizeSpin->value(), 56);
-        QCOMPARE(window.EvaluationPeriodStartSpin->value(), 0);
-        QCOMPARE(window.EvaluationPeriodEndSpin->value(), 365);
-        QVERIFY(!window.EvaluationPeriodStartSpin->isEnabled());
-        QVERIFY(!window.EvaluationPeriodEndSpin->isEnabled());
-        QCOMPARE(window.UnitButtons->checkedId(), 0);
-        QCOMPARE(window.Edit_UnitString->text(), QStringLiteral("mg/L"));
-        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1"));
-        QVERIFY(!window.Edit_UnitString->isEnabled());
-        QVERIFY(!window.Edit_convFactor->isEnabled());
-        QCOMPARE(window.ComboBox_ModeSelect->currentIndex(), 0);
+        QCOMPARE(Control<QLineEdit>(window, "LOQEdit")->text(), QStringLiteral("1.0000E-10"));
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedPercentileSpin")->value(), 95);
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedWindowSizeSpin")->value(), 56);
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->value(), 0);
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->value(), 365);
+        QVERIFY(!Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->isEnabled());
+        QVERIFY(!Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->isEnabled());
+        QCOMPARE(Control<QButtonGroup>(window, "UnitButtons")->checkedId(), 0);
+        QCOMPARE(Control<QLineEdit>(window, "Edit_UnitString")->text(), QStringLiteral("mg/L"));
+        QCOMPARE(Control<QLineEdit>(window, "Edit_convFactor")->text(), QStringLiteral("1"));
+        QVERIFY(!Control<QLineEdit>(window, "Edit_UnitString")->isEnabled());
+        QVERIFY(!Control<QLineEdit>(window, "Edit_convFactor")->isEnabled());
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_ModeSelect")->currentIndex(), 0);
         QCOMPARE(window.Settings().dataSource, 3);
-        QCOMPARE(window.Settings().settingsFile, QStringLiteral("Noname.kvo"));
+        QCOMPARE(QString::fromStdString(window.Settings().settingsFile),
+                 QStringLiteral("Noname.kvo"));
         QVERIFY(!window.Settings().settingsSaved);
-        QVERIFY(!window.ViewResults->isEnabled());
-        QCOMPARE(window.ThresholdsGrid->cellText(0, 1), QStringLiteral("Threshold concentration"));
-        QCOMPARE(window.ThresholdsGrid->cellText(50, 0), QStringLiteral("50"));
-        QCOMPARE(window.InputFileGrid->cellText(0, 0), QStringLiteral("Filename"));
-        QCOMPARE(window.InputFileGrid->cellText(0, 1), QStringLiteral("Segment"));
+        QVERIFY(!Control<QAction>(window, "ViewResults")->isEnabled());
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(0, 1),
+                 QStringLiteral("Threshold concentration"));
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(50, 0), QStringLiteral("50"));
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(0, 0),
+                 QStringLiteral("Filename"));
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(0, 1),
+                 QStringLiteral("Segment"));
         // Long paths keep their file name in view: elided in the middle, which word wrap
         // would turn into an elision at the end.
-        QCOMPARE(window.InputFileGrid->textElideMode(), Qt::ElideMiddle);
-        QVERIFY(!window.InputFileGrid->wordWrap());
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->textElideMode(), Qt::ElideMiddle);
+        QVERIFY(!Control<TAGrid>(window, "InputFileGrid")->wordWrap());
         QCOMPARE(window.minimumSize(), QSize(780, 469));
     }
 
@@ -162,7 +169,7 @@ class MainWindowTest : public QObject {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         {
             TMainForm window;
-            QCOMPARE(window.LOQEdit->text(), QStringLiteral("1,0000E-10"));
+            QCOMPARE(Control<QLineEdit>(window, "LOQEdit")->text(), QStringLiteral("1,0000E-10"));
         }
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
@@ -172,14 +179,16 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         TMainForm window;
         MakeCollectable(window, dir);
-        window.ThresholdsGrid->setCellText(1, 1, QStringLiteral("0.001"));
-        window.ThresholdsGrid->setCellText(2, 1, QStringLiteral("  "));
-        window.ThresholdsGrid->setCellText(3, 1, QStringLiteral("0.5"));
+        Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("0.001"));
+        Control<TAGrid>(window, "ThresholdsGrid")->setCellText(2, 1, QStringLiteral("  "));
+        Control<TAGrid>(window, "ThresholdsGrid")->setCellText(3, 1, QStringLiteral("0.5"));
         QVERIFY(window.CollectSettings());
         QCOMPARE(window.Settings().thresholdLevels, (std::vector<double>{0.001, 0.5}));
-        QCOMPARE(window.ThresholdsGrid->cellText(1, 1), QStringLiteral("1.0000E-3"));
-        QCOMPARE(window.ThresholdsGrid->cellText(2, 1), QStringLiteral("5.0000E-1"));
-        QCOMPARE(window.ThresholdsGrid->cellText(3, 1), QString());
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(1, 1),
+                 QStringLiteral("1.0000E-3"));
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(2, 1),
+                 QStringLiteral("5.0000E-1"));
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(3, 1), QString());
         QVERIFY(messages.shown.isEmpty());
     }
 
@@ -187,31 +196,31 @@ class MainWindowTest : public QObject {
         MessageRecorder messages;
         QTemporaryDir dir;
         TMainForm window;
-        window.ComboBox_ModeSelect->setCurrentIndex(3);
-        window.ComboBox_ModeSelectChange();
+        Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(3);
+        window.ApplyModeChoice();
         const QString first = dir.filePath(QStringLiteral("00001d_pa.cwa"));
         const QString second = dir.filePath(QStringLiteral("00001p_pa.cwa"));
         WriteBytes(first, "x");
         WriteBytes(second, "x");
-        window.InputFileGrid->setCellText(1, 0, first);
-        window.InputFileGrid->setCellText(1, 1, QStringLiteral("10"));
-        window.InputFileGrid->setCellText(3, 0,
-                                          QStringLiteral(" ") + second + QStringLiteral("\t"));
-        window.InputFileGrid->setCellText(3, 1, QStringLiteral("1"));
-        window.OutputDirEdit->setText(dir.path());
-        window.ThresholdsGrid->setCellText(1, 1, QStringLiteral("1"));
+        Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 0, first);
+        Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 1, QStringLiteral("10"));
+        Control<TAGrid>(window, "InputFileGrid")
+            ->setCellText(3, 0, QStringLiteral(" ") + second + QStringLiteral("\t"));
+        Control<TAGrid>(window, "InputFileGrid")->setCellText(3, 1, QStringLiteral("1"));
+        Control<QLineEdit>(window, "OutputDirEdit")->setText(dir.path());
+        Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("1"));
         // A path with blanks around it names no file.
         QVERIFY(!window.CollectSettings());
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("File '00001p_pa.cwa\t' not found!")});
-        window.InputFileGrid->setCellText(3, 0, second);
+        Control<TAGrid>(window, "InputFileGrid")->setCellText(3, 0, second);
         QVERIFY(window.CollectSettings());
         QCOMPARE(window.Settings().inputFiles.size(), std::size_t(2));
-        QCOMPARE(window.Settings().inputFiles[1].fileName, second);
+        QCOMPARE(QString::fromStdString(window.Settings().inputFiles[1].fileName), second);
         QCOMPARE(window.Settings().inputFiles[1].segment, 1);
-        QCOMPARE(window.InputFileGrid->cellText(2, 0), second);
-        QCOMPARE(window.InputFileGrid->cellText(2, 1), QStringLiteral("1"));
-        QCOMPARE(window.InputFileGrid->cellText(3, 0), QString());
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(2, 0), second);
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(2, 1), QStringLiteral("1"));
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(3, 0), QString());
     }
 
     void collectFailures_data() {
@@ -250,33 +259,37 @@ class MainWindowTest : public QObject {
         TMainForm window;
         MakeCollectable(window, dir);
         if (failure == QStringLiteral("no input")) {
-            window.InputFileGrid->setCellText(1, 0, QStringLiteral(" \t"));
+            Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 0, QStringLiteral(" \t"));
         } else if (failure == QStringLiteral("missing input")) {
-            window.InputFileGrid->setCellText(2, 0, dir.filePath(QStringLiteral("gone.con")));
+            Control<TAGrid>(window, "InputFileGrid")
+                ->setCellText(2, 0, dir.filePath(QStringLiteral("gone.con")));
         } else if (failure == QStringLiteral("bad segment")) {
-            window.ComboBox_ModeSelect->setCurrentIndex(3);
-            window.ComboBox_ModeSelectChange();
+            Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(3);
+            window.ApplyModeChoice();
             WriteBytes(dir.filePath(QStringLiteral("a.cwa")), "x");
-            window.InputFileGrid->setCellText(1, 0, dir.filePath(QStringLiteral("a.cwa")));
-            window.InputFileGrid->setCellText(1, 1, QStringLiteral("1.5"));
+            Control<TAGrid>(window, "InputFileGrid")
+                ->setCellText(1, 0, dir.filePath(QStringLiteral("a.cwa")));
+            Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 1, QStringLiteral("1.5"));
         } else if (failure == QStringLiteral("no output")) {
-            window.OutputDirEdit->clear();
+            Control<QLineEdit>(window, "OutputDirEdit")->clear();
         } else if (failure == QStringLiteral("missing output")) {
-            window.OutputDirEdit->setText(QStringLiteral("/no/such/kivo/dir"));
+            Control<QLineEdit>(window, "OutputDirEdit")
+                ->setText(QStringLiteral("/no/such/kivo/dir"));
         } else if (failure == QStringLiteral("period")) {
-            window.EvaluationPeriodStartSpin->setValue(10);
-            window.EvaluationPeriodEndSpin->setValue(10);
+            Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->setValue(10);
+            Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->setValue(10);
         } else if (failure == QStringLiteral("loq")) {
-            window.LOQEdit->setText(QStringLiteral("abc"));
+            Control<QLineEdit>(window, "LOQEdit")->setText(QStringLiteral("abc"));
         } else if (failure == QStringLiteral("threshold")) {
-            window.ThresholdsGrid->setCellText(1, 1, QStringLiteral("2"));
-            window.ThresholdsGrid->setCellText(3, 1, QStringLiteral("0.1x"));
+            Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("2"));
+            Control<TAGrid>(window, "ThresholdsGrid")->setCellText(3, 1, QStringLiteral("0.1x"));
         } else if (failure == QStringLiteral("substance")) {
-            window.ComboBox_ModeSelect->setCurrentIndex(1);
-            window.ComboBox_ModeSelectChange();
+            Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(1);
+            window.ApplyModeChoice();
             WriteBytes(dir.filePath(QStringLiteral("a.out")), "x");
-            window.InputFileGrid->setCellText(1, 0, dir.filePath(QStringLiteral("a.out")));
-            window.InputFileGrid->setCellText(1, 1, QStringLiteral("10"));
+            Control<TAGrid>(window, "InputFileGrid")
+                ->setCellText(1, 0, dir.filePath(QStringLiteral("a.out")));
+            Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 1, QStringLiteral("10"));
         }
         QVERIFY(!window.CollectSettings());
         QCOMPARE(messages.shown.size(), 1);
@@ -285,7 +298,8 @@ class MainWindowTest : public QObject {
         if (failure == QStringLiteral("threshold")) {
             // The values read before the bad one stay; the grid is not rewritten.
             QCOMPARE(window.Settings().thresholdLevels, std::vector<double>{2.0});
-            QCOMPARE(window.ThresholdsGrid->cellText(1, 1), QStringLiteral("2"));
+            QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(1, 1),
+                     QStringLiteral("2"));
         }
     }
 
@@ -294,57 +308,57 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         TMainForm window;
         MakeCollectable(window, dir);
-        window.InputFileGrid->setCellText(1, 1, QString());
-        window.ComboBox_Substance->setEditText(QStringLiteral("MySubst"));
+        Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 1, QString());
+        Control<QComboBox>(window, "ComboBox_Substance")->setEditText(QStringLiteral("MySubst"));
         QVERIFY(window.CollectSettings());
         QCOMPARE(window.Settings().inputFiles[0].segment, -1);
-        QCOMPARE(window.Settings().substanceSelection, QString());
+        QCOMPARE(QString::fromStdString(window.Settings().substanceSelection), QString());
     }
 
     void unitRules() {
         MessageRecorder messages;
         TMainForm window;
-        window.UnitButtons->button(1)->click();
-        QCOMPARE(window.Edit_UnitString->text(), QStringLiteral("µg/L"));
-        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1000"));
+        Control<QButtonGroup>(window, "UnitButtons")->button(1)->click();
+        QCOMPARE(Control<QLineEdit>(window, "Edit_UnitString")->text(), QStringLiteral("µg/L"));
+        QCOMPARE(Control<QLineEdit>(window, "Edit_convFactor")->text(), QStringLiteral("1000"));
         QCOMPARE(window.Settings().unitFactor, 1000.0f);
         QCOMPARE(window.Settings().unitId, 1);
 
         window.Settings().unitFactor = 1234.0f;
-        window.UnitButtons->button(2)->click();
-        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1.2E3"));
-        QVERIFY(window.Edit_convFactor->isEnabled());
-        QVERIFY(window.Edit_UnitString->isEnabled());
-        QCOMPARE(window.Edit_UnitString->text(), QStringLiteral("µg/L"));
+        Control<QButtonGroup>(window, "UnitButtons")->button(2)->click();
+        QCOMPARE(Control<QLineEdit>(window, "Edit_convFactor")->text(), QStringLiteral("1.2E3"));
+        QVERIFY(Control<QLineEdit>(window, "Edit_convFactor")->isEnabled());
+        QVERIFY(Control<QLineEdit>(window, "Edit_UnitString")->isEnabled());
+        QCOMPARE(Control<QLineEdit>(window, "Edit_UnitString")->text(), QStringLiteral("µg/L"));
 
-        window.Edit_UnitString->setText(QStringLiteral("ng/L"));
-        QCOMPARE(window.Settings().unitName, QStringLiteral("ng/L"));
-        window.Edit_convFactor->setText(QStringLiteral("0.5"));
-        window.Edit_convFactorExit();
+        Control<QLineEdit>(window, "Edit_UnitString")->setText(QStringLiteral("ng/L"));
+        QCOMPARE(QString::fromStdString(window.Settings().unitName), QStringLiteral("ng/L"));
+        Control<QLineEdit>(window, "Edit_convFactor")->setText(QStringLiteral("0.5"));
+        window.TakeConversionFactor();
         QCOMPARE(window.Settings().unitFactor, 0.5f);
-        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("0.5"));
+        QCOMPARE(Control<QLineEdit>(window, "Edit_convFactor")->text(), QStringLiteral("0.5"));
         QVERIFY(messages.shown.isEmpty());
 
         window.Settings().settingsSaved = true;
-        window.Edit_convFactor->setText(QStringLiteral("abc"));
-        window.Edit_convFactorExit();
+        Control<QLineEdit>(window, "Edit_convFactor")->setText(QStringLiteral("abc"));
+        window.TakeConversionFactor();
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("Please enter a number as conversion factor!")});
         QCOMPARE(messages.shown[0].kind, MessageKind::Plain);
-        QCOMPARE(window.UnitButtons->checkedId(), 0);
+        QCOMPARE(Control<QButtonGroup>(window, "UnitButtons")->checkedId(), 0);
         QCOMPARE(window.Settings().unitFactor, 1.0f);
-        QCOMPARE(window.Settings().unitName, QStringLiteral("mg/L"));
-        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1"));
-        QVERIFY(!window.Edit_convFactor->isEnabled());
+        QCOMPARE(QString::fromStdString(window.Settings().unitName), QStringLiteral("mg/L"));
+        QCOMPARE(Control<QLineEdit>(window, "Edit_convFactor")->text(), QStringLiteral("1"));
+        QVERIFY(!Control<QLineEdit>(window, "Edit_convFactor")->isEnabled());
         QVERIFY(!window.Settings().settingsSaved);
     }
 
     void periodSpinRules() {
         TMainForm window;
-        window.EvaluationPeriodCombo->setCurrentIndex(1);
-        emit window.EvaluationPeriodCombo->activated(1);
-        QVERIFY(window.EvaluationPeriodStartSpin->isEnabled());
-        QVERIFY(window.EvaluationPeriodEndSpin->isEnabled());
+        Control<QComboBox>(window, "EvaluationPeriodCombo")->setCurrentIndex(1);
+        emit Control<QComboBox>(window, "EvaluationPeriodCombo")->activated(1);
+        QVERIFY(Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->isEnabled());
+        QVERIFY(Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->isEnabled());
 
         window.show();
         window.activateWindow();
@@ -355,41 +369,41 @@ class MainWindowTest : public QObject {
         };
 
         window.Settings().settingsSaved = true;
-        moveFocus(window.EvaluationPeriodStartSpin);
-        window.EvaluationPeriodStartSpin->setValue(400);
-        moveFocus(window.LOQEdit);
-        QCOMPARE(window.EvaluationPeriodEndSpin->value(), 400);
+        moveFocus(Control<QSpinBox>(window, "EvaluationPeriodStartSpin"));
+        Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->setValue(400);
+        moveFocus(Control<QLineEdit>(window, "LOQEdit"));
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->value(), 400);
         QVERIFY(!window.Settings().settingsSaved);
 
-        moveFocus(window.EvaluationPeriodEndSpin);
-        window.EvaluationPeriodEndSpin->setValue(100);
-        moveFocus(window.LOQEdit);
-        QCOMPARE(window.EvaluationPeriodStartSpin->value(), 100);
+        moveFocus(Control<QSpinBox>(window, "EvaluationPeriodEndSpin"));
+        Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->setValue(100);
+        moveFocus(Control<QLineEdit>(window, "LOQEdit"));
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->value(), 100);
 
         // Another window taking the focus does not leave the spin; the next control does.
         window.Settings().settingsSaved = true;
-        moveFocus(window.EvaluationPeriodStartSpin);
-        window.EvaluationPeriodStartSpin->setValue(500);
+        moveFocus(Control<QSpinBox>(window, "EvaluationPeriodStartSpin"));
+        Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->setValue(500);
         {
             QWidget other;
             other.show();
             other.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&other));
         }
-        QCOMPARE(window.EvaluationPeriodEndSpin->value(), 100);
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->value(), 100);
         QVERIFY(window.Settings().settingsSaved);
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        moveFocus(window.EvaluationPeriodStartSpin);
-        moveFocus(window.LOQEdit);
-        QCOMPARE(window.EvaluationPeriodEndSpin->value(), 500);
+        moveFocus(Control<QSpinBox>(window, "EvaluationPeriodStartSpin"));
+        moveFocus(Control<QLineEdit>(window, "LOQEdit"));
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->value(), 500);
 
-        window.EvaluationPeriodStartSpin->setValue(5000000);
-        QCOMPARE(window.EvaluationPeriodStartSpin->value(), 999999);
+        Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->setValue(5000000);
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->value(), 999999);
 
-        window.EvaluationPeriodCombo->setCurrentIndex(0);
-        emit window.EvaluationPeriodCombo->activated(0);
-        QVERIFY(!window.EvaluationPeriodStartSpin->isEnabled());
+        Control<QComboBox>(window, "EvaluationPeriodCombo")->setCurrentIndex(0);
+        emit Control<QComboBox>(window, "EvaluationPeriodCombo")->activated(0);
+        QVERIFY(!Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->isEnabled());
     }
 
     void loadedPercentileIsClamped() {
@@ -398,7 +412,7 @@ class MainWindowTest : public QObject {
         TMainForm window;
         window.Settings().userPercentile = 100;
         window.ShowSettings();
-        QCOMPARE(window.UserDefinedPercentileSpin->value(), 99);
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedPercentileSpin")->value(), 99);
         MakeCollectable(window, dir);
         QVERIFY(window.CollectSettings());
         QCOMPARE(window.Settings().userPercentile, 99);
@@ -409,14 +423,16 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         TMainForm window;
         MakeCollectable(window, dir);
-        window.UserDefinedWindowSizeSpin->findChild<QLineEdit*>()->clear();
-        window.EvaluationPeriodStartSpin->setValue(10);
-        window.EvaluationPeriodStartSpin->findChild<QLineEdit*>()->clear();
+        Control<QSpinBox>(window, "UserDefinedWindowSizeSpin")->findChild<QLineEdit*>()->clear();
+        Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->setValue(10);
+        Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->findChild<QLineEdit*>()->clear();
         QVERIFY(window.CollectSettings());
         QCOMPARE(window.Settings().userWindowSize, 1);
-        QCOMPARE(window.UserDefinedWindowSizeSpin->text(), QStringLiteral("1"));
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedWindowSizeSpin")->text(),
+                 QStringLiteral("1"));
         QCOMPARE(window.Settings().periodStart, 0);
-        QCOMPARE(window.EvaluationPeriodStartSpin->text(), QStringLiteral("0"));
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->text(),
+                 QStringLiteral("0"));
     }
 
     void fileNameColumnLeavesRoomForSegmentsOfOutFilesOnly_data() {
@@ -436,8 +452,9 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.Settings().dataSource = dataSource;
         window.ShowSettings();
-        QVERIFY(window.InputFileGrid->width() > 200);
-        QCOMPARE(window.InputFileGrid->columnWidth(0), window.InputFileGrid->width() - margin);
+        QVERIFY(Control<TAGrid>(window, "InputFileGrid")->width() > 200);
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->columnWidth(0),
+                 Control<TAGrid>(window, "InputFileGrid")->width() - margin);
     }
 
     void leavingFactorEditTakesFactorAsShown() {
@@ -447,27 +464,27 @@ class MainWindowTest : public QObject {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.Settings().unitFactor = 1234.0f;
-        window.UnitButtons->button(2)->click();
-        QCOMPARE(window.Edit_convFactor->text(), QStringLiteral("1.2E3"));
+        Control<QButtonGroup>(window, "UnitButtons")->button(2)->click();
+        QCOMPARE(Control<QLineEdit>(window, "Edit_convFactor")->text(), QStringLiteral("1.2E3"));
         window.Settings().settingsSaved = true;
-        window.Edit_convFactor->setFocus();
-        QTRY_VERIFY(window.Edit_convFactor->hasFocus());
-        window.LOQEdit->setFocus();
-        QTRY_VERIFY(window.LOQEdit->hasFocus());
+        Control<QLineEdit>(window, "Edit_convFactor")->setFocus();
+        QTRY_VERIFY(Control<QLineEdit>(window, "Edit_convFactor")->hasFocus());
+        Control<QLineEdit>(window, "LOQEdit")->setFocus();
+        QTRY_VERIFY(Control<QLineEdit>(window, "LOQEdit")->hasFocus());
         QCOMPARE(window.Settings().unitFactor, 1200.0f);
         QVERIFY(!window.Settings().settingsSaved);
 
         // Enter does not leave the edit.
-        window.Edit_convFactor->setFocus();
-        QTRY_VERIFY(window.Edit_convFactor->hasFocus());
-        window.Edit_convFactor->setText(QStringLiteral("abc"));
-        QTest::keyClick(window.Edit_convFactor, Qt::Key_Return);
+        Control<QLineEdit>(window, "Edit_convFactor")->setFocus();
+        QTRY_VERIFY(Control<QLineEdit>(window, "Edit_convFactor")->hasFocus());
+        Control<QLineEdit>(window, "Edit_convFactor")->setText(QStringLiteral("abc"));
+        QTest::keyClick(Control<QLineEdit>(window, "Edit_convFactor"), Qt::Key_Return);
         QVERIFY(messages.shown.isEmpty());
-        window.LOQEdit->setFocus();
-        QTRY_VERIFY(window.LOQEdit->hasFocus());
+        Control<QLineEdit>(window, "LOQEdit")->setFocus();
+        QTRY_VERIFY(Control<QLineEdit>(window, "LOQEdit")->hasFocus());
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("Please enter a number as conversion factor!")});
-        QCOMPARE(window.UnitButtons->checkedId(), 0);
+        QCOMPARE(Control<QButtonGroup>(window, "UnitButtons")->checkedId(), 0);
     }
 
     void showSettingsSetsUpInputSide_data() {
@@ -496,22 +513,24 @@ class MainWindowTest : public QObject {
         QFETCH(bool, substanceEnabled);
         TMainForm window;
         window.Settings().dataSource = dataSource;
-        window.Settings().substanceSelection = QStringLiteral("MySubst");
-        window.Settings().inputFiles = {{QStringLiteral("/data/run.x"), 7}};
+        window.Settings().substanceSelection = "MySubst";
+        window.Settings().inputFiles = {{"/data/run.x", 7}};
         window.ShowSettings();
         QTEST(window.AddFileDefaultExtension(), "extension");
         QTEST(window.AddFileFilter(), "filter");
-        QCOMPARE(window.InputFileGrid->columnCount(), segmentColumn ? 2 : 1);
-        QCOMPARE(window.InputFileGrid->cellText(0, 1),
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->columnCount(), segmentColumn ? 2 : 1);
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(0, 1),
                  segmentColumn ? QStringLiteral("Segment") : QString());
-        QCOMPARE(window.InputFileGrid->cellText(1, 0), QStringLiteral("/data/run.x"));
-        QCOMPARE(window.InputFileGrid->cellText(1, 1),
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(1, 0),
+                 QStringLiteral("/data/run.x"));
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(1, 1),
                  segmentColumn ? QStringLiteral("7") : QString());
-        QCOMPARE(window.ComboBox_Substance->isEnabled(), substanceEnabled);
-        QCOMPARE(window.RadioGroup_Hour->isEnabled(), dataSource == 2);
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_Substance")->isEnabled(), substanceEnabled);
+        QCOMPARE(Control<QGroupBox>(window, "RadioGroup_Hour")->isEnabled(), dataSource == 2);
         if (substanceEnabled) {
-            QCOMPARE(window.ComboBox_Substance->count(), 1);
-            QCOMPARE(window.ComboBox_Substance->currentText(), QStringLiteral("MySubst"));
+            QCOMPARE(Control<QComboBox>(window, "ComboBox_Substance")->count(), 1);
+            QCOMPARE(Control<QComboBox>(window, "ComboBox_Substance")->currentText(),
+                     QStringLiteral("MySubst"));
         }
     }
 
@@ -524,57 +543,59 @@ class MainWindowTest : public QObject {
         window.ShowSettings();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, MessageKind::Information);
-        QCOMPARE(window.EvaluationPeriodStartSpin->value(), 200);
-        QCOMPARE(window.EvaluationPeriodEndSpin->value(), 100);
-        QVERIFY(window.EvaluationPeriodStartSpin->isEnabled());
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->value(), 200);
+        QCOMPARE(Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->value(), 100);
+        QVERIFY(Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->isEnabled());
     }
 
     void editsClearSavedFlagButTimeOptionDoesNot() {
         TMainForm window;
-        window.ComboBox_ModeSelect->setCurrentIndex(2);
-        window.ComboBox_ModeSelectChange();
-        QVERIFY(window.RadioGroup_Hour->isEnabled());
+        Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(2);
+        window.ApplyModeChoice();
+        QVERIFY(Control<QGroupBox>(window, "RadioGroup_Hour")->isEnabled());
         window.Settings().settingsSaved = true;
-        window.HourButtons->button(1)->click();
+        Control<QButtonGroup>(window, "HourButtons")->button(1)->click();
         QCOMPARE(window.Settings().hourIndex, 1);
         QVERIFY(window.Settings().settingsSaved);
-        window.LOQEdit->setText(QStringLiteral("1"));
+        Control<QLineEdit>(window, "LOQEdit")->setText(QStringLiteral("1"));
         QVERIFY(!window.Settings().settingsSaved);
         window.Settings().settingsSaved = true;
-        QTest::keyClick(window.ThresholdsGrid, Qt::Key_5);
+        QTest::keyClick(Control<TAGrid>(window, "ThresholdsGrid"), Qt::Key_5);
         QVERIFY(!window.Settings().settingsSaved);
         window.Settings().settingsSaved = true;
-        window.UserDefinedWindowSizeSpin->setValue(7);
+        Control<QSpinBox>(window, "UserDefinedWindowSizeSpin")->setValue(7);
         QVERIFY(!window.Settings().settingsSaved);
         window.Settings().settingsSaved = true;
-        QTest::keyClick(window.UserDefinedPercentileSpin, Qt::Key_Return);
+        QTest::keyClick(Control<QSpinBox>(window, "UserDefinedPercentileSpin"), Qt::Key_Return);
         QVERIFY(!window.Settings().settingsSaved);
-        QCOMPARE(window.UserDefinedPercentileSpin->value(), 95);
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedPercentileSpin")->value(), 95);
         // A key that types nothing changes nothing; emptying the text does.
         window.Settings().settingsSaved = true;
-        QTest::keyClick(window.UserDefinedPercentileSpin, Qt::Key_Left);
+        QTest::keyClick(Control<QSpinBox>(window, "UserDefinedPercentileSpin"), Qt::Key_Left);
         QVERIFY(window.Settings().settingsSaved);
-        window.UserDefinedWindowSizeSpin->findChild<QLineEdit*>()->clear();
+        Control<QSpinBox>(window, "UserDefinedWindowSizeSpin")->findChild<QLineEdit*>()->clear();
         QVERIFY(!window.Settings().settingsSaved);
     }
 
     void folderChoice() {
         DialogRecorder dialogs;
         TMainForm window;
-        window.Settings().outputDirectory = QStringLiteral("/previous");
+        window.Settings().outputDirectory = "/previous";
         window.Settings().settingsSaved = true;
-        window.OutputDirSpeedClick();
+        window.ChooseOutputDirectory();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].kind, FileDialogKind::Folder);
         QCOMPARE(dialogs.requests[0].request.title, QStringLiteral("Select a folder:"));
         QCOMPARE(dialogs.requests[0].request.presetPath, QStringLiteral("/previous"));
-        QCOMPARE(window.Settings().outputDirectory, QStringLiteral("/previous"));
+        QCOMPARE(QString::fromStdString(window.Settings().outputDirectory),
+                 QStringLiteral("/previous"));
         QVERIFY(window.Settings().settingsSaved);
 
         dialogs.answers << QStringList{QStringLiteral("/chosen")};
-        window.OutputDirSpeedClick();
-        QCOMPARE(window.Settings().outputDirectory, QStringLiteral("/chosen"));
-        QCOMPARE(window.OutputDirEdit->text(), QStringLiteral("/chosen"));
+        window.ChooseOutputDirectory();
+        QCOMPARE(QString::fromStdString(window.Settings().outputDirectory),
+                 QStringLiteral("/chosen"));
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), QStringLiteral("/chosen"));
         QVERIFY(!window.Settings().settingsSaved);
     }
 
@@ -615,17 +636,19 @@ class MainWindowTest : public QObject {
         const QList<QGroupBox*> groups = scroll->widget()->findChildren<QGroupBox*>();
         QCOMPARE(groups.size(), 5);
         for (const QGroupBox* group : groups) {
-            if (group->isAncestorOf(window.ThresholdsGrid)) continue;
+            if (group->isAncestorOf(Control<TAGrid>(window, "ThresholdsGrid"))) continue;
             QVERIFY2(group->height() >= group->sizeHint().height(), qPrintable(group->title()));
         }
-        for (const QRadioButton* radio : window.RadioGroup_Unit->findChildren<QRadioButton*>()) {
+        for (const QRadioButton* radio :
+             Control<QGroupBox>(window, "RadioGroup_Unit")->findChildren<QRadioButton*>()) {
             QVERIFY2(radio->height() >= radio->sizeHint().height(), qPrintable(radio->text()));
         }
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         // The period list is as wide as its longest item.
-        QVERIFY(window.EvaluationPeriodCombo->width() >=
-                window.EvaluationPeriodCombo->fontMetrics().horizontalAdvance(
-                    QStringLiteral("User defined period")));
+        QVERIFY(Control<QComboBox>(window, "EvaluationPeriodCombo")->width() >=
+                Control<QComboBox>(window, "EvaluationPeriodCombo")
+                    ->fontMetrics()
+                    .horizontalAdvance(QStringLiteral("User defined period")));
     }
 
     void tabLeavesEachGrid_data() {
@@ -644,7 +667,8 @@ class MainWindowTest : public QObject {
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        TAGrid* grid = thresholds ? window.ThresholdsGrid : window.InputFileGrid;
+        TAGrid* grid = thresholds ? Control<TAGrid>(window, "ThresholdsGrid")
+                                  : Control<TAGrid>(window, "InputFileGrid");
         const int column = thresholds ? 1 : 0;
         grid->setFocus(Qt::TabFocusReason);
         grid->setCurrentCell(1, column);
@@ -672,10 +696,9 @@ class MainWindowTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.Settings().dataSource = 1;
-        window.Settings().inputFiles = {{QStringLiteral("/data/a.con"), -1},
-                                        {QStringLiteral("/data/b.con"), -1}};
+        window.Settings().inputFiles = {{"/data/a.con", -1}, {"/data/b.con", -1}};
         window.ShowSettings();
-        TAGrid& grid = *window.InputFileGrid;
+        TAGrid& grid = *Control<TAGrid>(window, "InputFileGrid");
         QCOMPARE(grid.columnCount(), 1);
 
         grid.setFocus();
@@ -694,8 +717,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(grid.columnCount(), 1);
 
         // Another data source brings the segment column back, empty.
-        window.ComboBox_ModeSelect->setCurrentIndex(3);
-        window.ComboBox_ModeSelectChange();
+        Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(3);
+        window.ApplyModeChoice();
         QCOMPARE(grid.columnCount(), 2);
         QCOMPARE(grid.cellText(0, 1), QStringLiteral("Segment"));
         QCOMPARE(grid.columnWidth(1), 64);
@@ -731,7 +754,8 @@ class MainWindowTest : public QObject {
         QFETCH(int, modifiers);
         QFETCH(bool, edits);
         TMainForm window;
-        TAGrid* grid = thresholds ? window.ThresholdsGrid : window.InputFileGrid;
+        TAGrid* grid = thresholds ? Control<TAGrid>(window, "ThresholdsGrid")
+                                  : Control<TAGrid>(window, "InputFileGrid");
         grid->setCurrentCell(1, thresholds ? 1 : 0);
         QGuiApplication::clipboard()->setText(QStringLiteral("x\r\n"));
         window.Settings().settingsSaved = true;
@@ -743,11 +767,11 @@ class MainWindowTest : public QObject {
         MessageRecorder messages;
         QTemporaryDir dir;
         TMainForm window;
-        window.AnalysisRunExecute();
+        window.StartRun();
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("Please select one or more input files!")});
         MakeCollectable(window, dir);
-        window.AnalysisRunExecute();
+        window.StartRun();
         QCOMPARE(messages.Texts().last(), QStringLiteral("Please save settings first!"));
 
         // A series of the same name in another folder would replace the first one's results:
@@ -755,9 +779,9 @@ class MainWindowTest : public QObject {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("other")));
         const QString other = dir.filePath(QStringLiteral("other/a.con"));
         WriteBytes(other, "t\tc\n");
-        window.InputFileGrid->setCellText(2, 0, other);
+        Control<TAGrid>(window, "InputFileGrid")->setCellText(2, 0, other);
         window.Settings().settingsSaved = true;
-        window.AnalysisRunExecute();
+        window.StartRun();
         QCOMPARE(messages.shown.last().kind, MessageKind::Error);
         QVERIFY2(messages.Texts().last().contains(QStringLiteral(
                      "- Input files 1 and 2 would write the same result files \"a_*\"")),

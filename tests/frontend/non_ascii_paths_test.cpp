@@ -53,8 +53,9 @@ class NonAsciiPathsTest : public QObject {
         TMainForm window;
         window.OpenSettingsFile(settingsFile);
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('\n'))));
-        QCOMPARE(window.InputFileGrid->cellText(1, 0), project + QStringLiteral("/Läuft.out"));
-        window.FileSaveExecute();
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(1, 0),
+                 project + QStringLiteral("/Läuft.out"));
+        window.SaveSettings();
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('\n'))));
         QCOMPARE(ReadBytes(settingsFile), written);
     }

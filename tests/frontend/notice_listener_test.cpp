@@ -166,7 +166,7 @@ class NoticeListenerTest : public QObject {
         TMainForm window;
         MakeCollectable(window, dir);
         const QString settingsFile = dir.filePath(QStringLiteral("run.kvo"));
-        window.Settings().settingsFile = settingsFile;
+        window.Settings().settingsFile = settingsFile.toStdString();
         QVERIFY(window.CollectSettings());
         QVERIFY(window.SaveSettingsFile(settingsFile));
         TMainForm opened;
@@ -174,37 +174,38 @@ class NoticeListenerTest : public QObject {
         QCOMPARE(opened.windowTitle(), QStringLiteral("KIVO GUI - ") + settingsFile);
         QVERIFY(opened.Settings().settingsSaved);
         QCOMPARE(opened.Settings().inputFiles.size(), size_t{1});
-        QVERIFY(!opened.ViewResults->isEnabled());
+        QVERIFY(!Control<QAction>(opened, "ViewResults")->isEnabled());
         messages.shown.clear();
         for (const char* overview : {"Overview_Events.txt", "Overview_EventSummary.txt",
                                      "Overview_MovingWindowSummary.txt"}) {
-            WriteBytes(QDir(opened.Settings().outputDirectory).filePath(QLatin1String(overview)),
+            WriteBytes(QDir(QString::fromStdString(opened.Settings().outputDirectory))
+                           .filePath(QLatin1String(overview)),
                        "Heading\n");
         }
 
         kivo::SendCompletionNotice(settingsFile.toStdString());
-        QTRY_VERIFY(opened.ResultDlg->isVisible());
-        QVERIFY(opened.ViewResults->isEnabled());
+        QTRY_VERIFY(opened.ResultViewer()->isVisible());
+        QVERIFY(Control<QAction>(opened, "ViewResults")->isEnabled());
         const qsizetype shown = messages.shown.size();  // missing tables
-        QVERIFY(opened.ResultDlg->OverviewNote->text().startsWith(
+        QVERIFY(opened.ResultViewer()->OverviewNote->text().startsWith(
             QStringLiteral("Overview files (\"")));
         kivo::SendCompletionNotice(settingsFile.toStdString());
         QTest::qWait(100);
         QCOMPARE(messages.shown.size(), shown);  // not built again while open
-        opened.ResultDlg->close();
+        opened.ResultViewer()->close();
         // View results needs tables to show: without any it says so and opens nothing.
         messages.shown.clear();
-        opened.ViewResults->trigger();
-        QVERIFY(!opened.ResultDlg->isVisible());
+        Control<QAction>(opened, "ViewResults")->trigger();
+        QVERIFY(!opened.ResultViewer()->isVisible());
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.Texts().first().endsWith(
             QStringLiteral("holds no result tables of the listed input files.")));
         for (const QString& table : ResultTablePaths(opened.Settings(), 0)) {
             WriteBytes(table, "Heading\tValue\n");
         }
-        opened.ViewResults->trigger();  // built anew every time
-        QVERIFY(opened.ResultDlg->isVisible());
-        opened.ResultDlg->close();
+        Control<QAction>(opened, "ViewResults")->trigger();  // built anew every time
+        QVERIFY(opened.ResultViewer()->isVisible());
+        opened.ResultViewer()->close();
 
         opened.OpenSettingsFile(dir.filePath(QStringLiteral("missing.kvo")));
         QCOMPARE(messages.Texts().last(), QStringLiteral("Settings file \"") +

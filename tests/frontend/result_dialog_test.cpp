@@ -15,10 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/result_files.h"
 #include "frontend/viewer/result_grid.h"
 #include "frontend/viewer/result_windows.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/grid.h"
 #include "frontend_test_support.h"
 
@@ -95,8 +95,8 @@ class ResultDialogTest : public QObject {
         QFETCH(QString, expected);
         EditedSettings settings;
         settings.dataSource = dataSource;
-        settings.outputDirectory = QStringLiteral("/out");
-        settings.inputFiles = {{file, segment}};
+        settings.outputDirectory = "/out";
+        settings.inputFiles = {{file.toStdString(), segment}};
         QCOMPARE(ResultFileBase(settings, 0), expected);
     }
 
@@ -126,10 +126,8 @@ class ResultDialogTest : public QObject {
                    "# series\n01-Jan-1980-00h00\t0\t0.5\n");
         EditedSettings settings;
         settings.dataSource = 3;
-        settings.outputDirectory = out;
-        settings.inputFiles = {{QStringLiteral("/in/a.b.out"), 1},
-                               {QStringLiteral("/in/gone.out"), 2},
-                               {QStringLiteral("/in/a.b.out"), 1}};
+        settings.outputDirectory = out.toStdString();
+        settings.inputFiles = {{"/in/a.b.out", 1}, {"/in/gone.out", 2}, {"/in/a.b.out", 1}};
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
 
@@ -261,8 +259,8 @@ class ResultDialogTest : public QObject {
         WriteOverviewFiles(dir);
         EditedSettings settings;
         settings.dataSource = 3;
-        settings.outputDirectory = dir.path();
-        settings.inputFiles = {{QStringLiteral("/in/a.out"), 1}, {QStringLiteral("/in/b.out"), 1}};
+        settings.outputDirectory = dir.path().toStdString();
+        settings.inputFiles = {{"/in/a.out", 1}, {"/in/b.out", 1}};
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
         dialog.show();
@@ -290,10 +288,10 @@ class ResultDialogTest : public QObject {
         owner.show();
         EditedSettings first;
         first.dataSource = 1;
-        first.outputDirectory = dir.path();
-        first.settingsFile = QStringLiteral("/runs/first.kvo");
+        first.outputDirectory = dir.path().toStdString();
+        first.settingsFile = "/runs/first.kvo";
         EditedSettings second = first;
-        second.settingsFile = QStringLiteral("/runs/second.kvo");
+        second.settingsFile = "/runs/second.kvo";
         QVERIFY(SameRun(first, first));
         QVERIFY(!SameRun(first, second));
 
@@ -312,15 +310,15 @@ class ResultDialogTest : public QObject {
         TResultDlg* other = ShowRunResults(owner, second);
         QVERIFY(other != viewer);
         QVERIFY(viewer->isVisible() && other->isVisible());
-        QCOMPARE(other->Settings().settingsFile, second.settingsFile);
+        QVERIFY(other->Settings().settingsFile == second.settingsFile);
 
         viewer->CloseButton->click();
         QVERIFY(!viewer->isVisible());
         QCOMPARE(viewer->Pages->count(), 0);
         EditedSettings third = second;
-        third.settingsFile = QStringLiteral("/runs/third.kvo");
+        third.settingsFile = "/runs/third.kvo";
         QCOMPARE(ShowRunResults(owner, third), viewer);
-        QCOMPARE(viewer->Settings().settingsFile, third.settingsFile);
+        QVERIFY(viewer->Settings().settingsFile == third.settingsFile);
         QCOMPARE(owner.findChildren<TResultDlg*>().size(), 2);
     }
 
@@ -362,8 +360,8 @@ class ResultDialogTest : public QObject {
         WriteBytes(eventsFile, kEvents);
         EditedSettings settings;
         settings.dataSource = 1;
-        settings.outputDirectory = dir.path();
-        settings.inputFiles = {{QStringLiteral("/in/s.con"), -1}};
+        settings.outputDirectory = dir.path().toStdString();
+        settings.inputFiles = {{"/in/s.con", -1}};
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
         dialog.show();

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "frontend/core/edited_settings.h"
 #include "frontend/main_window.h"
 #include "frontend/viewer/result_dialog.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
@@ -19,8 +19,8 @@ namespace {
 EditedSettings TwoEntries(const QString& outputDirectory) {
     EditedSettings settings;
     settings.dataSource = 0;
-    settings.outputDirectory = outputDirectory;
-    settings.inputFiles = {{QStringLiteral("/in/a.cwa"), 1}, {QStringLiteral("/in/b.cwa"), 10}};
+    settings.outputDirectory = outputDirectory.toStdString();
+    settings.inputFiles = {{"/in/a.cwa", 1}, {"/in/b.cwa", 10}};
     return settings;
 }
 
@@ -68,7 +68,7 @@ class ResultFilesTest : public QObject {
         WriteTables(settings, 1);
         settings.outputDirectory.clear();
         QVERIFY(!HasResultTables(settings));
-        settings.outputDirectory = dir.path();
+        settings.outputDirectory = dir.path().toStdString();
         settings.inputFiles.clear();
         QVERIFY(!HasResultTables(settings));
     }
@@ -96,17 +96,17 @@ class ResultFilesTest : public QObject {
         TMainForm window;
         MakeCollectable(window, dir);
         const QString settingsFile = dir.filePath(QStringLiteral("run.kvo"));
-        window.Settings().settingsFile = settingsFile;
+        window.Settings().settingsFile = settingsFile.toStdString();
         QVERIFY(window.CollectSettings());
         QVERIFY(window.SaveSettingsFile(settingsFile));
 
         TMainForm opened;
         opened.OpenSettingsFile(settingsFile);
-        QVERIFY(!opened.ViewResults->isEnabled());
+        QVERIFY(!Control<QAction>(opened, "ViewResults")->isEnabled());
         WriteTables(opened.Settings(), 0);
         TMainForm reopened;
         reopened.OpenSettingsFile(settingsFile);
-        QVERIFY(reopened.ViewResults->isEnabled());
+        QVERIFY(Control<QAction>(reopened, "ViewResults")->isEnabled());
         QVERIFY(messages.shown.isEmpty());
     }
 
@@ -118,9 +118,9 @@ class ResultFilesTest : public QObject {
         TMainForm window;
         MakeCollectable(window, dir);
         QVERIFY(window.CollectSettings());
-        window.ViewResults->setEnabled(true);
-        window.ViewResults->trigger();
-        QVERIFY(!window.ResultDlg->isVisible());
+        Control<QAction>(window, "ViewResults")->setEnabled(true);
+        Control<QAction>(window, "ViewResults")->trigger();
+        QVERIFY(!window.ResultViewer()->isVisible());
         QCOMPARE(
             messages.Texts(),
             QStringList{QStringLiteral("The output folder '") + dir.path() +

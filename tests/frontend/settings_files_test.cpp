@@ -33,26 +33,26 @@ void WriteReviewedInputs() {
 // The settings of the reviewed file, entered through the controls. Paths are relative to
 // the current directory, so the written bytes do not depend on where the test runs.
 void EnterReviewedSettings(TMainForm& window) {
-    window.ComboBox_ModeSelect->setCurrentIndex(2);
-    window.ComboBox_ModeSelectChange();
-    window.InputFileGrid->setCellText(1, 0, QStringLiteral("D1_ditch.out"));
-    window.InputFileGrid->setCellText(1, 1, QStringLiteral("10"));
-    window.InputFileGrid->setCellText(3, 0, QStringLiteral("R1_stream.out"));
-    window.InputFileGrid->setCellText(3, 1, QStringLiteral("20"));
-    window.OutputDirEdit->setText(QStringLiteral("results"));
-    window.EvaluationPeriodCombo->setCurrentIndex(1);
-    emit window.EvaluationPeriodCombo->activated(1);
-    window.EvaluationPeriodStartSpin->setValue(31);
-    window.EvaluationPeriodEndSpin->setValue(396);
-    window.LOQEdit->setText(QStringLiteral("0.0001"));
-    window.ThresholdsGrid->setCellText(1, 1, QStringLiteral("0.15"));
-    window.ThresholdsGrid->setCellText(2, 1, QStringLiteral("0.3"));
-    window.ThresholdsGrid->setCellText(4, 1, QStringLiteral("-1000"));
-    window.UserDefinedPercentileSpin->setValue(80);
-    window.UserDefinedWindowSizeSpin->setValue(21);
-    window.ComboBox_Substance->setEditText(QStringLiteral("MySubst"));
-    window.HourButtons->button(1)->click();
-    window.UnitButtons->button(1)->click();
+    Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(2);
+    window.ApplyModeChoice();
+    Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 0, QStringLiteral("D1_ditch.out"));
+    Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 1, QStringLiteral("10"));
+    Control<TAGrid>(window, "InputFileGrid")->setCellText(3, 0, QStringLiteral("R1_stream.out"));
+    Control<TAGrid>(window, "InputFileGrid")->setCellText(3, 1, QStringLiteral("20"));
+    Control<QLineEdit>(window, "OutputDirEdit")->setText(QStringLiteral("results"));
+    Control<QComboBox>(window, "EvaluationPeriodCombo")->setCurrentIndex(1);
+    emit Control<QComboBox>(window, "EvaluationPeriodCombo")->activated(1);
+    Control<QSpinBox>(window, "EvaluationPeriodStartSpin")->setValue(31);
+    Control<QSpinBox>(window, "EvaluationPeriodEndSpin")->setValue(396);
+    Control<QLineEdit>(window, "LOQEdit")->setText(QStringLiteral("0.0001"));
+    Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("0.15"));
+    Control<TAGrid>(window, "ThresholdsGrid")->setCellText(2, 1, QStringLiteral("0.3"));
+    Control<TAGrid>(window, "ThresholdsGrid")->setCellText(4, 1, QStringLiteral("-1000"));
+    Control<QSpinBox>(window, "UserDefinedPercentileSpin")->setValue(80);
+    Control<QSpinBox>(window, "UserDefinedWindowSizeSpin")->setValue(21);
+    Control<QComboBox>(window, "ComboBox_Substance")->setEditText(QStringLiteral("MySubst"));
+    Control<QButtonGroup>(window, "HourButtons")->button(1)->click();
+    Control<QButtonGroup>(window, "UnitButtons")->button(1)->click();
 }
 
 class CurrentDirectory {
@@ -82,7 +82,7 @@ class SettingsFilesTest : public QObject {
         MakeCollectable(window, dir);
         const QString target = dir.filePath(QStringLiteral("run.kvo"));
         dialogs.answers << QStringList{target};
-        window.FileSaveExecute();
+        window.SaveSettings();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].kind, FileDialogKind::SaveFile);
         QCOMPARE(dialogs.requests[0].request.defaultSuffix, QStringLiteral("kvo"));
@@ -91,7 +91,7 @@ class SettingsFilesTest : public QObject {
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(QFileInfo(target).isFile());
         QCOMPARE(window.windowTitle(), QStringLiteral("KIVO GUI - ") + target);
-        QCOMPARE(window.Settings().settingsFile, target);
+        QCOMPARE(QString::fromStdString(window.Settings().settingsFile), target);
         QVERIFY(window.Settings().settingsSaved);
     }
 
@@ -103,18 +103,18 @@ class SettingsFilesTest : public QObject {
         MakeCollectable(window, dir);
         const QString target = dir.filePath(QStringLiteral("run.kvo"));
         dialogs.answers << QStringList{target};
-        window.FileSaveExecute();
+        window.SaveSettings();
 
         TMainForm reopened;
         reopened.Settings().settingsSaved = true;
         dialogs.answers << QStringList{target};
-        reopened.FileOpenExecute();
+        reopened.ChooseSettingsFileToOpen();
         QCOMPARE(reopened.windowTitle(), QStringLiteral("KIVO GUI - ") + target);
         QVERIFY(reopened.Settings().settingsSaved);
-        reopened.UserDefinedWindowSizeSpin->setValue(14);
+        Control<QSpinBox>(reopened, "UserDefinedWindowSizeSpin")->setValue(14);
         QVERIFY(!reopened.Settings().settingsSaved);
         const int dialogsBefore = int(dialogs.requests.size());
-        reopened.FileSaveExecute();
+        reopened.SaveSettings();
         QCOMPARE(int(dialogs.requests.size()), dialogsBefore);
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join(QLatin1Char(10))));
         QVERIFY(ReadBytes(target).contains("  USER_DEFINED_WINDOW_SIZE: 14\r\n"));
@@ -130,7 +130,7 @@ class SettingsFilesTest : public QObject {
         TMainForm window;
         EnterReviewedSettings(window);
         dialogs.answers << QStringList{QStringLiteral("reviewed.kvo")};
-        window.FileSaveAsExecute();
+        window.SaveSettingsAs();
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join('\n')));
         QCOMPARE(ReadBytes(QStringLiteral("reviewed.kvo")),
                  ReadBytes(FixturePath(QStringLiteral("saved_settings.kvo"))));
@@ -161,25 +161,28 @@ class SettingsFilesTest : public QObject {
         TMainForm window;
         EnterReviewedSettings(window);
         dialogs.answers << QStringList{QStringLiteral("again.kvo")};
-        window.FileSaveAsExecute();
+        window.SaveSettingsAs();
 
         TMainForm reopened;
         reopened.Settings().settingsSaved = true;
         dialogs.answers << QStringList{QStringLiteral("again.kvo")};
-        reopened.FileOpenExecute();
+        reopened.ChooseSettingsFileToOpen();
         QVERIFY(messages.shown.isEmpty());
-        QCOMPARE(reopened.InputFileGrid->cellText(2, 0), QStringLiteral("R1_stream.out"));
-        QCOMPARE(reopened.InputFileGrid->cellText(2, 1), QStringLiteral("20"));
-        QCOMPARE(reopened.ThresholdsGrid->cellText(3, 1), QStringLiteral("-1.0000E+3"));
-        QCOMPARE(reopened.LOQEdit->text(), QStringLiteral("1.0000E-4"));
-        QCOMPARE(reopened.EvaluationPeriodCombo->currentIndex(), 1);
-        QCOMPARE(reopened.EvaluationPeriodStartSpin->value(), 31);
-        QCOMPARE(reopened.EvaluationPeriodEndSpin->value(), 396);
-        QCOMPARE(reopened.ComboBox_Substance->currentText(), QStringLiteral("MySubst"));
-        QCOMPARE(reopened.HourButtons->checkedId(), 1);
-        QCOMPARE(reopened.UnitButtons->checkedId(), 1);
-        QCOMPARE(reopened.Edit_UnitString->text(), QStringLiteral("µg/L"));
-        QCOMPARE(reopened.OutputDirEdit->text(), QStringLiteral("results"));
+        QCOMPARE(Control<TAGrid>(reopened, "InputFileGrid")->cellText(2, 0),
+                 QStringLiteral("R1_stream.out"));
+        QCOMPARE(Control<TAGrid>(reopened, "InputFileGrid")->cellText(2, 1), QStringLiteral("20"));
+        QCOMPARE(Control<TAGrid>(reopened, "ThresholdsGrid")->cellText(3, 1),
+                 QStringLiteral("-1.0000E+3"));
+        QCOMPARE(Control<QLineEdit>(reopened, "LOQEdit")->text(), QStringLiteral("1.0000E-4"));
+        QCOMPARE(Control<QComboBox>(reopened, "EvaluationPeriodCombo")->currentIndex(), 1);
+        QCOMPARE(Control<QSpinBox>(reopened, "EvaluationPeriodStartSpin")->value(), 31);
+        QCOMPARE(Control<QSpinBox>(reopened, "EvaluationPeriodEndSpin")->value(), 396);
+        QCOMPARE(Control<QComboBox>(reopened, "ComboBox_Substance")->currentText(),
+                 QStringLiteral("MySubst"));
+        QCOMPARE(Control<QButtonGroup>(reopened, "HourButtons")->checkedId(), 1);
+        QCOMPARE(Control<QButtonGroup>(reopened, "UnitButtons")->checkedId(), 1);
+        QCOMPARE(Control<QLineEdit>(reopened, "Edit_UnitString")->text(), QStringLiteral("µg/L"));
+        QCOMPARE(Control<QLineEdit>(reopened, "OutputDirEdit")->text(), QStringLiteral("results"));
         QVERIFY(reopened.Settings().settingsSaved);
     }
 
@@ -200,8 +203,11 @@ class SettingsFilesTest : public QObject {
         WriteBytes(existing, "old");
         messages.answers << (overwrite ? MessageAnswer::Yes : MessageAnswer::No);
         dialogs.answers << QStringList{existing};
-        window.FileSaveAsExecute();
-        QCOMPARE(dialogs.requests[0].request.presetPath, QStringLiteral("Noname.kvo"));
+        window.SaveSettingsAs();
+        // A file never saved is proposed in the start directory, not in a folder a file dialog
+        // showed last.
+        QCOMPARE(dialogs.requests[0].request.presetPath,
+                 QDir::current().filePath(QStringLiteral("Noname.kvo")));
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("File 'old.kvo' exists. Overwrite?")});
         QCOMPARE(messages.shown[0].kind, MessageKind::Confirm);
@@ -220,13 +226,13 @@ class SettingsFilesTest : public QObject {
         MakeCollectable(window, dir);
         const QString target = dir.filePath(QStringLiteral("missing/dir/run.kvo"));
         dialogs.answers << QStringList{target};
-        window.FileSaveAsExecute();
+        window.SaveSettingsAs();
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("An error occurred while saving file '") + target +
                              QStringLiteral("'!")});
         QCOMPARE(messages.shown[0].kind, MessageKind::Error);
         QVERIFY(!window.Settings().settingsSaved);
-        QCOMPARE(window.Settings().settingsFile, target);
+        QCOMPARE(QString::fromStdString(window.Settings().settingsFile), target);
         QCOMPARE(window.windowTitle(), QStringLiteral("KIVO GUI - ") + target);
     }
 
@@ -240,7 +246,7 @@ class SettingsFilesTest : public QObject {
         MakeCollectable(window, dir);
         const QString target = dir.filePath(QStringLiteral("run.kvo"));
         dialogs.answers << QStringList{target};
-        window.FileSaveExecute();
+        window.SaveSettings();
         const QByteArray saved = ReadBytes(target);
         QVERIFY(!saved.isEmpty());
         const QFile::Permissions writable = QFile::permissions(dir.path());
@@ -251,8 +257,8 @@ class SettingsFilesTest : public QObject {
             QFile::setPermissions(dir.path(), writable);
             QSKIP("this user may write into read-only directories");
         }
-        window.UserDefinedWindowSizeSpin->setValue(3);
-        window.FileSaveExecute();
+        Control<QSpinBox>(window, "UserDefinedWindowSizeSpin")->setValue(3);
+        window.SaveSettings();
         QFile::setPermissions(dir.path(), writable);
         QCOMPARE(messages.Texts().last(), QStringLiteral("An error occurred while saving file '") +
                                               target + QStringLiteral("'!"));
@@ -275,7 +281,7 @@ class SettingsFilesTest : public QObject {
         TMainForm window;
         dialogs.answers << QStringList{path};
         messages.answers << MessageAnswer::No;  // settings of the fresh window not saved
-        window.FileOpenExecute();
+        window.ChooseSettingsFileToOpen();
         QCOMPARE(messages.shown.size(), 2);
         QCOMPARE(messages.shown[1].kind, MessageKind::Error);
         const QString missing = dir.filePath(QStringLiteral("missing.out"));
@@ -287,11 +293,12 @@ class SettingsFilesTest : public QObject {
                                     "- No valid time was selected; FULL and HALF are allowed\n"
                                     "Unit selection invalid; only 0, 1 and 2 are allowed!\n"));
         QCOMPARE(window.windowTitle(), QStringLiteral("KIVO GUI - ") + path);
-        QCOMPARE(window.UserDefinedPercentileSpin->value(), 50);
-        QCOMPARE(window.ThresholdsGrid->cellText(1, 1), QStringLiteral("2.5000E-1"));
-        QCOMPARE(window.InputFileGrid->cellText(1, 0), missing);
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedPercentileSpin")->value(), 50);
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(1, 1),
+                 QStringLiteral("2.5000E-1"));
+        QCOMPARE(Control<TAGrid>(window, "InputFileGrid")->cellText(1, 0), missing);
         QCOMPARE(window.Settings().dataSource, 1);
-        QCOMPARE(window.LOQEdit->text(), QStringLiteral("1.0000E-10"));
+        QCOMPARE(Control<QLineEdit>(window, "LOQEdit")->text(), QStringLiteral("1.0000E-10"));
         QVERIFY(window.Settings().settingsSaved);
     }
 
@@ -303,12 +310,12 @@ class SettingsFilesTest : public QObject {
         window.Settings().settingsSaved = true;
         const QString path = dir.filePath(QStringLiteral("none.kvo"));
         dialogs.answers << QStringList{path};
-        window.FileOpenExecute();
+        window.ChooseSettingsFileToOpen();
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Settings file \"") + path +
                                                QStringLiteral("\" not found!")});
         QCOMPARE(messages.shown[0].kind, MessageKind::Error);
         QCOMPARE(window.windowTitle(), QStringLiteral("KIVO GUI"));
-        QCOMPARE(window.Settings().settingsFile, path);
+        QCOMPARE(QString::fromStdString(window.Settings().settingsFile), path);
         QVERIFY(window.Settings().settingsSaved);
     }
 
@@ -324,7 +331,7 @@ class SettingsFilesTest : public QObject {
         TMainForm window;
         window.Settings().settingsSaved = true;
         dialogs.answers << QStringList{path};
-        window.FileOpenExecute();
+        window.ChooseSettingsFileToOpen();
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown[0].text.startsWith(
             QStringLiteral("The following error(s) occurred while reading file \"")));
@@ -372,14 +379,14 @@ class SettingsFilesTest : public QObject {
         WriteBytes(path, "DATA_SOURCE: conc_data\nTHRESHOLD_CONCENTRATION_LEVEL: 1\nINPUT_FILE: " +
                              input.toLatin1() + "\n" + unitLines);
         TMainForm window;
-        window.UnitButtons->button(unitBefore)->click();
+        Control<QButtonGroup>(window, "UnitButtons")->button(unitBefore)->click();
         window.Settings().settingsSaved = true;
         dialogs.answers << QStringList{path};
-        window.FileOpenExecute();
+        window.ChooseSettingsFileToOpen();
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join('\n')));
-        QCOMPARE(window.UnitButtons->checkedId(), unitAfter);
-        QCOMPARE(window.Settings().unitName, nameAfter);
-        QCOMPARE(window.Edit_UnitString->text(), nameAfter);
+        QCOMPARE(Control<QButtonGroup>(window, "UnitButtons")->checkedId(), unitAfter);
+        QCOMPARE(QString::fromStdString(window.Settings().unitName), nameAfter);
+        QCOMPARE(Control<QLineEdit>(window, "Edit_UnitString")->text(), nameAfter);
         QCOMPARE(window.Settings().unitFactor, factorAfter);
     }
 
@@ -458,26 +465,29 @@ class SettingsFilesTest : public QObject {
         QTemporaryDir dir;
         TMainForm window;
         MakeCollectable(window, dir);
-        window.UnitButtons->button(2)->click();
-        window.EvaluationPeriodCombo->setCurrentIndex(1);
-        emit window.EvaluationPeriodCombo->activated(1);
+        Control<QButtonGroup>(window, "UnitButtons")->button(2)->click();
+        Control<QComboBox>(window, "EvaluationPeriodCombo")->setCurrentIndex(1);
+        emit Control<QComboBox>(window, "EvaluationPeriodCombo")->activated(1);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QString target = dir.filePath(QStringLiteral("typed.kvo"));
         dialogs.answers << QStringList{target};
-        window.FileSaveExecute();
+        window.SaveSettings();
         QVERIFY(window.Settings().settingsSaved);
 
-        QWidget* control = window.Edit_convFactor;
-        if (field == QStringLiteral("LOQ")) control = window.LOQEdit;
-        if (field == QStringLiteral("threshold cell")) control = window.ThresholdsGrid;
-        if (field == QStringLiteral("end spin")) control = window.EvaluationPeriodEndSpin;
-        if (field == QStringLiteral("percentile spin")) control = window.UserDefinedPercentileSpin;
+        QWidget* control = Control<QLineEdit>(window, "Edit_convFactor");
+        if (field == QStringLiteral("LOQ")) control = Control<QLineEdit>(window, "LOQEdit");
+        if (field == QStringLiteral("threshold cell"))
+            control = Control<TAGrid>(window, "ThresholdsGrid");
+        if (field == QStringLiteral("end spin"))
+            control = Control<QSpinBox>(window, "EvaluationPeriodEndSpin");
+        if (field == QStringLiteral("percentile spin"))
+            control = Control<QSpinBox>(window, "UserDefinedPercentileSpin");
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(control->hasFocus());
-        if (control == window.ThresholdsGrid) {
-            window.ThresholdsGrid->setCurrentCell(2, 1);
+        if (control == Control<TAGrid>(window, "ThresholdsGrid")) {
+            Control<TAGrid>(window, "ThresholdsGrid")->setCurrentCell(2, 1);
         } else {
             QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
         }
@@ -488,7 +498,7 @@ class SettingsFilesTest : public QObject {
         } else if (command == QStringLiteral("Save as")) {
             dialogs.answers << QStringList{target};
             messages.answers << MessageAnswer::Yes;
-            window.FileSaveAs->trigger();
+            Control<QAction>(window, "FileSaveAs")->trigger();
         } else {
             messages.answers << MessageAnswer::Yes;
             QVERIFY(window.close());
@@ -500,8 +510,8 @@ class SettingsFilesTest : public QObject {
         if (command == QStringLiteral("Ctrl+S")) {
             // Leaving the control afterwards changes nothing more.
             QVERIFY(messages.shown.isEmpty());
-            window.OutputDirEdit->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(window.OutputDirEdit->hasFocus());
+            Control<QLineEdit>(window, "OutputDirEdit")->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(Control<QLineEdit>(window, "OutputDirEdit")->hasFocus());
             QVERIFY(window.Settings().settingsSaved);
         }
     }
@@ -512,20 +522,21 @@ class SettingsFilesTest : public QObject {
         QTemporaryDir dir;
         TMainForm window;
         MakeCollectable(window, dir);
-        window.UnitButtons->button(2)->click();
+        Control<QButtonGroup>(window, "UnitButtons")->button(2)->click();
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.Edit_convFactor->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(window.Edit_convFactor->hasFocus());
-        QTest::keyClick(window.Edit_convFactor, Qt::Key_A, Qt::ControlModifier);
+        Control<QLineEdit>(window, "Edit_convFactor")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(Control<QLineEdit>(window, "Edit_convFactor")->hasFocus());
+        QTest::keyClick(Control<QLineEdit>(window, "Edit_convFactor"), Qt::Key_A,
+                        Qt::ControlModifier);
         TypeIntoFocus(QStringLiteral("abc"));
         dialogs.answers << QStringList{dir.filePath(QStringLiteral("never.kvo"))};
-        window.FileSaveExecute();
+        window.SaveSettings();
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("Please enter a number as conversion factor!")});
         QVERIFY(dialogs.requests.isEmpty());
-        QCOMPARE(window.UnitButtons->checkedId(), 0);
+        QCOMPARE(Control<QButtonGroup>(window, "UnitButtons")->checkedId(), 0);
     }
 
     // New leaves nothing of the old settings behind: results, substance, unit, time option,
@@ -536,65 +547,67 @@ class SettingsFilesTest : public QObject {
         QTemporaryDir dir;
         TMainForm window;
         MakeCollectable(window, dir);
-        window.ComboBox_ModeSelect->setCurrentIndex(2);
-        window.ComboBox_ModeSelectChange();
-        window.HourButtons->button(1)->click();
-        window.UnitButtons->button(2)->click();
-        window.Edit_UnitString->setText(QStringLiteral("ng/L"));
-        window.UserDefinedPercentileSpin->setValue(50);
-        window.Settings().substanceSelection = QStringLiteral("CMPA");
-        window.ComboBox_Substance->addItem(QStringLiteral("CMPA"));
-        window.ViewResults->setEnabled(true);
-        window.ThresholdsGrid->setCurrentCell(4, 1);
+        Control<QComboBox>(window, "ComboBox_ModeSelect")->setCurrentIndex(2);
+        window.ApplyModeChoice();
+        Control<QButtonGroup>(window, "HourButtons")->button(1)->click();
+        Control<QButtonGroup>(window, "UnitButtons")->button(2)->click();
+        Control<QLineEdit>(window, "Edit_UnitString")->setText(QStringLiteral("ng/L"));
+        Control<QSpinBox>(window, "UserDefinedPercentileSpin")->setValue(50);
+        window.Settings().substanceSelection = "CMPA";
+        Control<QComboBox>(window, "ComboBox_Substance")->addItem(QStringLiteral("CMPA"));
+        Control<QAction>(window, "ViewResults")->setEnabled(true);
+        Control<TAGrid>(window, "ThresholdsGrid")->setCurrentCell(4, 1);
         dialogs.answers << QStringList{dir.filePath(QStringLiteral("old.kvo"))};
         QVERIFY(window.SaveSettingsFile(QStringLiteral("Noname.kvo")));
         messages.answers << MessageAnswer::No;
-        window.FileNewExecute();
-        QCOMPARE(window.UserDefinedPercentileSpin->value(), 50);
+        window.StartNewSettings();
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedPercentileSpin")->value(), 50);
         messages.answers << MessageAnswer::Yes;
-        window.FileNewExecute();
+        window.StartNewSettings();
         QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Reset all settings?"),
                                                 QStringLiteral("Reset all settings?")}));
-        QCOMPARE(window.UserDefinedPercentileSpin->value(), 95);
-        QCOMPARE(window.ThresholdsGrid->cellText(1, 1), QString());
-        QCOMPARE(window.OutputDirEdit->text(), QString());
-        QCOMPARE(window.ComboBox_ModeSelect->currentIndex(), 0);
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedPercentileSpin")->value(), 95);
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->cellText(1, 1), QString());
+        QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), QString());
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_ModeSelect")->currentIndex(), 0);
         QCOMPARE(window.Settings().dataSource, 3);
         QVERIFY(window.Settings().detectFormat);
-        QCOMPARE(window.Settings().settingsFile, QStringLiteral("Noname.kvo"));
+        QCOMPARE(QString::fromStdString(window.Settings().settingsFile),
+                 QStringLiteral("Noname.kvo"));
         QCOMPARE(window.windowTitle(), QStringLiteral("KIVO GUI"));
 
-        QVERIFY(!window.ViewResults->isEnabled());
-        QCOMPARE(window.ComboBox_Substance->currentText(), QString());
-        QVERIFY(window.Settings().substanceSelection.isEmpty());
-        QCOMPARE(window.UnitButtons->checkedId(), 0);
-        QCOMPARE(window.Edit_UnitString->text(), QStringLiteral("mg/L"));
-        QVERIFY(!window.Edit_UnitString->isEnabled());
-        QCOMPARE(window.Settings().unitName, QStringLiteral("mg/L"));
+        QVERIFY(!Control<QAction>(window, "ViewResults")->isEnabled());
+        QCOMPARE(Control<QComboBox>(window, "ComboBox_Substance")->currentText(), QString());
+        QVERIFY(window.Settings().substanceSelection.empty());
+        QCOMPARE(Control<QButtonGroup>(window, "UnitButtons")->checkedId(), 0);
+        QCOMPARE(Control<QLineEdit>(window, "Edit_UnitString")->text(), QStringLiteral("mg/L"));
+        QVERIFY(!Control<QLineEdit>(window, "Edit_UnitString")->isEnabled());
+        QCOMPARE(QString::fromStdString(window.Settings().unitName), QStringLiteral("mg/L"));
         QCOMPARE(window.Settings().unitFactor, 1.0f);
         QCOMPARE(window.Settings().hourIndex, 0);
-        QVERIFY(!window.RadioGroup_Hour->isEnabled());
-        QCOMPARE(window.ThresholdsGrid->currentRow(), 1);
+        QVERIFY(!Control<QGroupBox>(window, "RadioGroup_Hour")->isEnabled());
+        QCOMPARE(Control<TAGrid>(window, "ThresholdsGrid")->currentRow(), 1);
         QVERIFY(window.Settings().settingsSaved);
 
         MakeCollectable(window, dir);
         dialogs.requests.clear();
-        window.FileSaveExecute();
+        window.SaveSettings();
         QCOMPARE(dialogs.requests.size(), 1);
-        QCOMPARE(dialogs.requests[0].request.presetPath, QString());
+        QCOMPARE(dialogs.requests[0].request.presetPath,
+                 QDir::current().filePath(QStringLiteral("Noname.kvo")));
     }
 
     void newAsksOnlyWhenTheWindowHoldsSomething() {
         MessageRecorder messages;
         TMainForm window;
-        window.FileNewExecute();  // as started: nothing to lose
-        window.FileNewExecute();  // just reset
+        window.StartNewSettings();  // as started: nothing to lose
+        window.StartNewSettings();  // just reset
         QVERIFY(messages.shown.isEmpty());
-        window.UserDefinedPercentileSpin->setValue(60);
+        Control<QSpinBox>(window, "UserDefinedPercentileSpin")->setValue(60);
         messages.answers << MessageAnswer::No;
-        window.FileNewExecute();
+        window.StartNewSettings();
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Reset all settings?")});
-        QCOMPARE(window.UserDefinedPercentileSpin->value(), 60);
+        QCOMPARE(Control<QSpinBox>(window, "UserDefinedPercentileSpin")->value(), 60);
     }
 };
 

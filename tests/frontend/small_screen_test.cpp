@@ -1,11 +1,15 @@
+#include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QtTest>
 
 #include "frontend/console_window.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/main_window.h"
 #include "frontend/viewer/result_dialog.h"
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/widgets/control_lookup.h"
 
 using namespace kivo::gui;
 
@@ -28,6 +32,23 @@ class SmallScreenTest : public QObject {
         QVERIFY(available.contains(QRect(viewer.pos(), viewer.size())));
         TConsoleWindow console(QStringLiteral("run.kvo"), 1, false);
         QVERIFY(available.contains(QRect(console.pos(), console.size())));
+    }
+
+    // The main window's content keeps the size its controls need and scrolls as a whole: the
+    // Time group stays beside the substance field instead of being drawn over it.
+    void mainWindowScrollsInsteadOfSqueezing() {
+        TMainForm window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QWidget* content = Control<QScrollArea>(window, "ContentScroll")->widget();
+        QVERIFY(content->width() >= content->minimumSizeHint().width());
+        QVERIFY(content->height() >= content->minimumSizeHint().height());
+        const auto placeOf = [content](const QWidget* widget) {
+            return QRect(widget->mapTo(content, QPoint()), widget->size());
+        };
+        const QRect time = placeOf(Control<QGroupBox>(window, "RadioGroup_Hour"));
+        const QRect substance = placeOf(Control<QComboBox>(window, "ComboBox_Substance"));
+        QVERIFY2(!time.intersects(substance), "the Time group covers the substance field");
     }
 };
 

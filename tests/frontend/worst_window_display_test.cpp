@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "frontend/widgets/edited_settings.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/overview_grid.h"
 #include "frontend/viewer/overview_page.h"
@@ -73,8 +73,8 @@ struct Viewer {
                    "7\tMin\t3.500e+00\t5.000e-01\r\n"
                    "56 (user defined)\tMax\t4.050e+01\t7.232e-01\r\n");
         settings.dataSource = 1;
-        settings.inputFiles = {{series, -1}};
-        settings.outputDirectory = dir.path();
+        settings.inputFiles = {{series.toStdString(), -1}};
+        settings.outputDirectory = dir.path().toStdString();
         settings.thresholdLevels = {0.7};
         settings.userWindowSize = 56;
         settings.unitName = QStringLiteral("µg/L");

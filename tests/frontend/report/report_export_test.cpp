@@ -1,6 +1,8 @@
 // File > Export report... of the result viewer: the report is written on a worker thread while
 // the viewer goes on answering, and its numbers follow the user's locale.
 
+#include "frontend/report/report_export.h"
+
 #include <QAction>
 #include <QFile>
 #include <QLocale>
@@ -10,9 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "frontend/report/report_export.h"
+#include "frontend/core/edited_settings.h"
 #include "frontend/viewer/result_dialog.h"
-#include "frontend/widgets/edited_settings.h"
 #include "frontend/widgets/file_dialogs.h"
 
 using namespace kivo::gui;

@@ -1,28 +1,29 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <vector>
 
 #include "common/code_tables.h"
 
 namespace kivo::gui {
 
-/// An input file of the main window's list and its water-body segment (-1: none).
+/// An input file of the main window's list (its path as UTF-8 text) and its water-body
+/// segment (-1: none).
 struct EditedInputFile {
-    QString fileName;
+    std::string fileName;
     int segment = -1;
 };
 
 /// The main window's copy of the settings being edited; field names follow the engine's
-/// settings record where the meaning is the same.
+/// settings record where the meaning is the same. Texts and paths are UTF-8.
 struct EditedSettings {
-    QString startDirectory;
+    std::string startDirectory;
     bool settingsSaved = false;
     bool detectFormat = true;
     int dataSource = toxswa_out_data_553;  ///< a DataSource code
-    QString settingsFile;
+    std::string settingsFile;
     std::vector<EditedInputFile> inputFiles;
-    QString outputDirectory;
+    std::string outputDirectory;
     int evaluationPeriod = 0;
     int periodStart = 0;
     int periodEnd = 0;
@@ -31,8 +32,8 @@ struct EditedSettings {
     int userPercentile = 95;
     int userWindowSize = 56;
     int hourIndex = 0;
-    QString substanceSelection;
-    QString unitName;
+    std::string substanceSelection;
+    std::string unitName;
     float unitFactor = 1.0f;
     int unitId = 0;
 };
