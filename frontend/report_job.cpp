@@ -16,6 +16,7 @@
 #include "frontend/settings_files.h"
 #include "frontend/viewer/overview_tables.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/viewer/result_files.h"
 
 namespace kivo::report {
 namespace {
@@ -40,11 +41,14 @@ std::vector<std::pair<QString, QString>> ResultFiles(const gui::EditedSettings& 
             QFile::encodeName(gui::ResultFileBase(settings, entry)).toStdString();
         for (ResultTable table : kResultTables) {
             files.emplace_back(QFile::decodeName(SeriesTableName(base, table).c_str()),
-                               settings.inputFiles[static_cast<std::size_t>(entry)].fileName);
+                               QString::fromStdString(
+                                   settings.inputFiles[static_cast<std::size_t>(entry)].fileName));
         }
     }
     for (ResultTable table : kResultTables)
-        files.emplace_back(gui::OverviewTablePath(settings.outputDirectory, table), QString());
+        files.emplace_back(
+            gui::OverviewTablePath(QString::fromStdString(settings.outputDirectory), table),
+            QString());
     return files;
 }
 
@@ -87,9 +91,9 @@ QString ReadSettingsForReport(const QString& settingsFile, gui::EditedSettings& 
     SettingsFileValues engineValues = SettingsStartValues(SettingsDialect::Engine);
     ReadSettingsText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                      SettingsDialect::Engine, engineValues, gui::FrontEndFileSystem());
-    settings.unitName = QString::fromLatin1(engineValues.analysis.unitName.c_str());
+    settings.unitName = QString::fromLatin1(engineValues.analysis.unitName.c_str()).toStdString();
     settings.unitFactor = engineValues.analysis.unitFactor;
-    settings.settingsFile = QFileInfo(settingsFile).absoluteFilePath();
+    settings.settingsFile = QFileInfo(settingsFile).absoluteFilePath().toStdString();
     settings.settingsSaved = true;
     if (messages.empty()) return {};
     return QStringLiteral("Settings file \"%1\" has errors: %2")
@@ -100,10 +104,10 @@ QString CheckResults(const gui::EditedSettings& settings) {
     QDateTime newestInput;
     QString newestName;
     for (const gui::EditedInputFile& input : settings.inputFiles) {
-        const QDateTime modified = QFileInfo(input.fileName).lastModified();
+        const QDateTime modified = QFileInfo(QString::fromStdString(input.fileName)).lastModified();
         if (!newestInput.isValid() || modified > newestInput) {
             newestInput = modified;
-            newestName = input.fileName;
+            newestName = QString::fromStdString(input.fileName);
         }
     }
     for (const auto& [result, input] : ResultFiles(settings)) {

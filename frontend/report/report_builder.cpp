@@ -12,9 +12,9 @@ namespace kivo::report {
 namespace {
 
 std::string TitleOf(const gui::EditedSettings& settings) {
-    const QString name = settings.settingsFile.isEmpty()
+    const QString name = QString::fromStdString(settings.settingsFile).isEmpty()
                              ? QStringLiteral("unsaved settings")
-                             : QFileInfo(settings.settingsFile).fileName();
+                             : QFileInfo(QString::fromStdString(settings.settingsFile)).fileName();
     return Utf8(QStringLiteral("KIVO assessment report: ") + name);
 }
 
@@ -29,8 +29,9 @@ Document BuildReport(const ReportRequest& request, const ReportProgress& progres
     document.subtitle = "Exposure events and moving windows of " + std::to_string(files) +
                         (files == 1 ? " input file" : " input files");
     document.localeName = Utf8(request.locale.name());
-    const gui::OverviewTables overview = gui::ReadOverviewTables(
-        settings.outputDirectory, gui::OverviewInputOf(settings).inputFiles, false);
+    const gui::OverviewTables overview =
+        gui::ReadOverviewTables(QString::fromStdString(settings.outputDirectory),
+                                gui::OverviewInputOf(settings).inputFiles, false);
     document.highlights = Highlights(request, overview);
     document.sections.push_back(ProvenanceSection(request, overview));
     document.sections.push_back(SettingsSection(request));

@@ -38,11 +38,12 @@ QFuture<QString> StartReportExport(const gui::EditedSettings& settings, const QS
 
 void ExportReportFromViewer(QWidget& viewer, const gui::EditedSettings& settings,
                             std::optional<double> rac) {
-    const QString preset = settings.settingsFile.isEmpty()
-                               ? QString()
-                               : QFileInfo(settings.settingsFile).path() + QLatin1Char('/') +
-                                     QFileInfo(settings.settingsFile).completeBaseName() +
-                                     QStringLiteral("_report.pdf");
+    const QString preset =
+        QString::fromStdString(settings.settingsFile).isEmpty()
+            ? QString()
+            : QFileInfo(QString::fromStdString(settings.settingsFile)).path() + QLatin1Char('/') +
+                  QFileInfo(QString::fromStdString(settings.settingsFile)).completeBaseName() +
+                  QStringLiteral("_report.pdf");
     const QStringList chosen = gui::ShowFileDialog(
         &viewer, gui::FileDialogKind::SaveFile,
         {QStringLiteral("Export report"), QStringLiteral("pdf"),

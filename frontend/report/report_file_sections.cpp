@@ -15,6 +15,7 @@
 #include "frontend/viewer/graph_page.h"
 #include "frontend/viewer/graph_series.h"
 #include "frontend/viewer/result_dialog.h"
+#include "frontend/viewer/result_files.h"
 #include "frontend/viewer/result_table.h"
 #include "frontend/viewer/table_text.h"
 
@@ -139,7 +140,8 @@ void AddSummaryCheck(Section& section, const ReportRequest& request, int entry,
     const gui::EditedSettings& settings = request.settings;
     const gui::EditedInputFile& input = settings.inputFiles[static_cast<std::size_t>(entry)];
     if (!IsToxswaSource(settings.dataSource)) return;
-    const std::string path = SummaryFileBeside(QFile::encodeName(input.fileName).toStdString());
+    const std::string path =
+        SummaryFileBeside(QFile::encodeName(QString::fromStdString(input.fileName)).toStdString());
     if (path.empty() || !QFile::exists(QFile::decodeName(path.c_str()))) return;
     const QString name = QFile::decodeName(path.c_str());
     const ToxswaSummary summary = ReadToxswaSummary(path);
@@ -198,10 +200,10 @@ std::vector<Section> FileSections(const ReportRequest& request, int entry) {
     const gui::EditedInputFile& input = settings.inputFiles[static_cast<std::size_t>(entry)];
     const QString base = gui::ResultFileBase(settings, entry);
     const QString bracket = ConcentrationBracket(settings);
-    Section file{
-        Utf8(QStringLiteral("File %1: ").arg(entry + 1) + gui::ResultPageCaption(settings, entry)),
-        1,
-        {Paragraph{Utf8(input.fileName), false}}};
+    Section file{Utf8(QStringLiteral("File %1: ").arg(entry + 1) +
+                      gui::ResultPageCaptions(settings).value(entry)),
+                 1,
+                 {Paragraph{Utf8(QString::fromStdString(input.fileName)), false}}};
     const gui::GraphSeries series = gui::ReadGraphSeries(
         gui::SeriesFileOfEntry(settings, entry, base), settings.thresholdLevels);
     if (series.samples.size() == 0) {

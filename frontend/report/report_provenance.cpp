@@ -51,8 +51,9 @@ QString SubstanceOf(const gui::EditedSettings& settings, gui::InputFormat format
     const bool out =
         format == gui::InputFormat::Toxswa553Out || format == gui::InputFormat::Toxswa443Out;
     if (!out) return kNone;
-    return settings.substanceSelection.isEmpty() ? QStringLiteral("(all)")
-                                                 : settings.substanceSelection;
+    return QString::fromStdString(settings.substanceSelection).isEmpty()
+               ? QStringLiteral("(all)")
+               : QString::fromStdString(settings.substanceSelection);
 }
 
 // The scenario and run ID the overview tables give the input file, else "-".
@@ -72,17 +73,18 @@ Table InputFilesTable(const ReportRequest& request, const gui::OverviewTables& o
                     "Scenario", "Run ID", "Segment",      "Substance"};
     // Long TOXSWA files take most of the report's time here: they are read side by side.
     QStringList paths;
-    for (const gui::EditedInputFile& input : settings.inputFiles) paths << input.fileName;
+    for (const gui::EditedInputFile& input : settings.inputFiles)
+        paths << QString::fromStdString(input.fileName);
     const QStringList checksums = QtConcurrent::blockingMapped<QStringList>(paths, Sha256Of);
     for (std::size_t i = 0; i < settings.inputFiles.size(); ++i) {
         const gui::EditedInputFile& input = settings.inputFiles[i];
-        const QFileInfo info(input.fileName);
-        const gui::InputFormat format =
-            gui::DetectInputFormat(QFile::encodeName(input.fileName).toStdString());
+        const QFileInfo info(QString::fromStdString(input.fileName));
+        const gui::InputFormat format = gui::DetectInputFormat(
+            QFile::encodeName(QString::fromStdString(input.fileName)).toStdString());
         const auto [scenario, runId] = OverviewSourceOf(overview, i);
         const QString segment =
             IsToxswaSource(settings.dataSource) ? QString::number(input.segment) : kNone;
-        table.rows.push_back({std::to_string(i + 1), Utf8(input.fileName),
+        table.rows.push_back({std::to_string(i + 1), Utf8(QString::fromStdString(input.fileName)),
                               info.exists() ? std::to_string(info.size()) : "-",
                               Utf8(checksums.at(static_cast<qsizetype>(i))),
                               Utf8(FormatName(format)), Utf8(ToxswaVersionOf(format)),
@@ -103,7 +105,8 @@ QString PeriodText(const gui::EditedSettings& settings, const QLocale& locale) {
 
 QString ConcentrationBracket(const gui::EditedSettings& settings) {
     // The TWAC heading is "TWAC" and the unit bracket.
-    return gui::ParameterHeading(4, settings.unitName, settings.unitFactor).mid(4);
+    return gui::ParameterHeading(4, QString::fromStdString(settings.unitName), settings.unitFactor)
+        .mid(4);
 }
 
 Section ProvenanceSection(const ReportRequest& request, const gui::OverviewTables& overview) {
@@ -114,11 +117,14 @@ Section ProvenanceSection(const ReportRequest& request, const gui::OverviewTable
         {"KIVO version", KIVO_VERSION},
         {"Date",
          Utf8(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t")))},
-        {"Settings file",
-         settings.settingsFile.isEmpty() ? "(not saved)" : Utf8(settings.settingsFile)},
+        {"Settings file", QString::fromStdString(settings.settingsFile).isEmpty()
+                              ? "(not saved)"
+                              : Utf8(QString::fromStdString(settings.settingsFile))},
         {"Settings file SHA-256",
-         settings.settingsFile.isEmpty() ? "-" : Utf8(Sha256Of(settings.settingsFile))},
-        {"Output folder", Utf8(settings.outputDirectory)},
+         QString::fromStdString(settings.settingsFile).isEmpty()
+             ? "-"
+             : Utf8(Sha256Of(QString::fromStdString(settings.settingsFile)))},
+        {"Output folder", Utf8(QString::fromStdString(settings.outputDirectory))},
     };
     section.blocks.emplace_back(std::move(facts));
     section.blocks.emplace_back(InputFilesTable(request, overview));
@@ -138,7 +144,7 @@ Section SettingsSection(const ReportRequest& request) {
         {"Evaluation period", Utf8(PeriodText(settings, locale))},
         {Utf8(QStringLiteral("LOQ") + bracket), Utf8(gui::ThresholdItemText(settings.loq, locale))},
         {"Unit and factor",
-         Utf8(settings.unitName + QStringLiteral(", factor ") +
+         Utf8(QString::fromStdString(settings.unitName) + QStringLiteral(", factor ") +
               locale.toString(static_cast<double>(settings.unitFactor), 'g', 6))},
         {Utf8(QStringLiteral("Thresholds") + bracket), Utf8(thresholds.join(QStringLiteral("; ")))},
         {"User-defined window [days]", Utf8(locale.toString(settings.userWindowSize))},
@@ -149,8 +155,9 @@ Section SettingsSection(const ReportRequest& request) {
     if (IsToxswaOutSource(settings.dataSource)) {
         values.entries.insert(
             values.entries.begin() + 1,
-            {"Substance",
-             settings.substanceSelection.isEmpty() ? "(all)" : Utf8(settings.substanceSelection)});
+            {"Substance", QString::fromStdString(settings.substanceSelection).isEmpty()
+                              ? "(all)"
+                              : Utf8(QString::fromStdString(settings.substanceSelection))});
     }
     Section section{"Settings", 1, {}, true};
     section.blocks.emplace_back(std::move(values));

@@ -390,7 +390,7 @@ bool BuildGraphPage(QWidget* page, const EditedSettings& settings, int entryInde
     layout->addWidget(chart, 1);
     SetUpChart(*chart, QString::fromStdString(settings.unitName));
     chart->setProperty("userWindowSize", settings.userWindowSize);
-    chart->setProperty("unitName", settings.unitName);
+    chart->setProperty("unitName", QString::fromStdString(settings.unitName));
     const std::vector<double> thresholds = settings.thresholdLevels;
     const ChartExportInfo exportInfo =
         ChartExportOf(settings, entryIndex, resultFileBase, QStringLiteral("_graph"));

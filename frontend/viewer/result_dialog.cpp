@@ -107,8 +107,9 @@ QStringList ResultPageCaptions(const EditedSettings& settings) {
     std::vector<RunNaming> runs;
     const bool segments = IsToxswaSource(settings.dataSource);
     for (const EditedInputFile& input : settings.inputFiles) {
-        runs.push_back(ReadRunNaming(QFile::encodeName(input.fileName).toStdString(),
-                                     settings.dataSource, segments ? input.segment : -1));
+        runs.push_back(
+            ReadRunNaming(QFile::encodeName(QString::fromStdString(input.fileName)).toStdString(),
+                          settings.dataSource, segments ? input.segment : -1));
     }
     QStringList captions;
     for (const std::string& caption : RunCaptions(runs))

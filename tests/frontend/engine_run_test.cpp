@@ -613,7 +613,7 @@ class EngineRunTest : public QObject {
     void questionGoesWhenTheRunEndsMeanwhile() {
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("ends-meanwhile")));
-        window.AnalysisRunExecute();
+        window.StartRun();
         QPointer<TConsoleWindow> console = OnlyConsole();
         QVERIFY(console != nullptr);
         QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));

@@ -229,7 +229,7 @@ class ResultDialogTest : public QObject {
         QTemporaryDir dir;
         EditedSettings settings;
         settings.dataSource = 3;
-        settings.outputDirectory = dir.filePath(QStringLiteral("results"));
+        settings.outputDirectory = dir.filePath(QStringLiteral("results")).toStdString();
         QStringList inputs;
         for (const QString& project :
              {QStringLiteral("Gewässer_1"), QStringLiteral("Gewässer_2")}) {
@@ -240,9 +240,9 @@ class ResultDialogTest : public QObject {
                        "* FOCUS  TOXSWA version   : 5.5.3\r\n"
                        "* Run ID                  : 00003\r\n");
             WriteBytes(folder + QStringLiteral("/3.log"), "* log\r\nWaterbody: D1 Ditch\r\n");
-            settings.inputFiles.push_back({inputs.back(), 10});
+            settings.inputFiles.push_back({inputs.back().toStdString(), 10});
         }
-        settings.inputFiles.push_back({dir.filePath(QStringLiteral("4.out")), 10});
+        settings.inputFiles.push_back({dir.filePath(QStringLiteral("4.out")).toStdString(), 10});
         TResultDlg dialog(settings);
         dialog.BuildResultPages();
         QCOMPARE(TabCaptions(*dialog.Pages),

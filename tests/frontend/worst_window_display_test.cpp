@@ -77,7 +77,7 @@ struct Viewer {
         settings.outputDirectory = dir.path().toStdString();
         settings.thresholdLevels = {0.7};
         settings.userWindowSize = 56;
-        settings.unitName = QStringLiteral("µg/L");
+        settings.unitName = "µg/L";
         dialog = std::make_unique<TResultDlg>(settings);
         dialog->BuildResultPages();
         inner = dialog->Pages->widget(0)->findChild<QTabWidget*>();
@@ -245,11 +245,11 @@ class WorstWindowDisplayTest : public QObject {
         WriteBytes(folder.filePath(QStringLiteral("Overview_Events.txt")), events);
         EditedSettings settings;
         settings.dataSource = 1;
-        settings.outputDirectory = dir.path();
+        settings.outputDirectory = dir.path().toStdString();
         settings.thresholdLevels = {0.7};
         for (const QString& name : {QStringLiteral("a.con"), QStringLiteral("b.con")}) {
             WriteBytes(folder.filePath(name), HundredDays());
-            settings.inputFiles.push_back({folder.filePath(name), -1});
+            settings.inputFiles.push_back({folder.filePath(name).toStdString(), -1});
         }
         TResultDlg dialog(settings);
         dialog.BuildResultPages();

@@ -57,24 +57,25 @@ void ReportExportTest::initTestCase() {
     QVERIFY(QFile::copy(QStringLiteral(KIVO_TEST_DATA_DIR "/driver/series.con"), series));
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("results")));
     settings_.dataSource = kivo::conc_data;
-    settings_.settingsFile = dir_.filePath(QStringLiteral("run.kvo"));
-    settings_.inputFiles = {{series, -1}};
-    settings_.outputDirectory = dir_.filePath(QStringLiteral("results"));
+    settings_.settingsFile = dir_.filePath(QStringLiteral("run.kvo")).toStdString();
+    settings_.inputFiles = {{series.toStdString(), -1}};
+    settings_.outputDirectory = dir_.filePath(QStringLiteral("results")).toStdString();
     settings_.thresholdLevels = {0.05, 0.5};
-    settings_.unitName = QStringLiteral("mg/L");
-    QFile file(settings_.settingsFile);
+    settings_.unitName = "mg/L";
+    QFile file(QString::fromStdString(settings_.settingsFile));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(
         "# KIVO SETTINGS FILE\r\n  DATA_SOURCE: conc_data\r\n  EVALUATION_PERIOD: complete\r\n"
         "  THRESHOLD_CONCENTRATION_LEVEL: 5.000E-02\r\n"
         "  THRESHOLD_CONCENTRATION_LEVEL: 5.000E-01\r\n  INPUT_FILE: " +
-        QFile::encodeName(series) +
-        "\r\n  OUTPUT_DIRECTORY: " + QFile::encodeName(settings_.outputDirectory) +
+        QFile::encodeName(series) + "\r\n  OUTPUT_DIRECTORY: " +
+        QFile::encodeName(QString::fromStdString(settings_.outputDirectory)) +
         "\r\n  UNIT_NAME: mg/L\r\n  UNIT_FACTOR: 1\r\n");
     file.close();
     QProcess engine;
     engine.setWorkingDirectory(dir_.path());
-    engine.start(QStringLiteral(KIVO_ENGINE_PROGRAM), {settings_.settingsFile});
+    engine.start(QStringLiteral(KIVO_ENGINE_PROGRAM),
+                 {QString::fromStdString(settings_.settingsFile)});
     engine.closeWriteChannel();
     QVERIFY(engine.waitForFinished(120000));
     QCOMPARE(engine.exitCode(), 0);
