@@ -148,8 +148,9 @@ int Run(const std::string& seriesPath, const std::string& summaryPath) {
     bool written = false;
     const Timing write = TimingOf([&] {
         kivo::TextFileWriter out;
-        if (out.Open(outPath)) kivo::WriteMovingWindowSummary(out, settings, windows);
-        written = out.Close();
+        const bool allFit =
+            !out.Open(outPath) || kivo::WriteMovingWindowSummary(out, settings, windows);
+        written = out.Close() && allFit;
     });
     if (summaryPath.empty()) std::filesystem::remove(outPath);
 

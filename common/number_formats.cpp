@@ -1,27 +1,19 @@
 #include "common/number_formats.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 
 namespace kivo {
 namespace {
 
-thread_local unsigned long long nonFiniteValuesFormatted = 0;
-
 // std::to_chars never looks at the C locale, which the front end sets from the user's.
 std::string Format(double value, std::chars_format format, int precision) {
-    if (!std::isfinite(value)) ++nonFiniteValuesFormatted;
     char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
     return std::string(text, result.ptr);
 }
 
 }  // namespace
-
-unsigned long long NonFiniteValuesFormatted() {
-    return nonFiniteValuesFormatted;
-}
 
 std::string Scientific3(double value) {
     return Format(value, std::chars_format::scientific, 3);

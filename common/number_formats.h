@@ -13,9 +13,6 @@ std::string General6(double value);
 /// Up to 15 significant digits, plain from 0.0001 to below 1E15, else 1.5E-5 or 2E15
 /// (upper-case E, no exponent plus sign, no leading exponent zeros); zero is 0.
 std::string General15(double value);
-/// How many values beyond the number range (inf, nan) this thread has formatted so far; a
-/// table writer compares the count before and after a table, which must hold none.
-unsigned long long NonFiniteValuesFormatted();
 /// Decimal digits with a leading "-" for negative values.
 std::string IntegerText(long long value);
 

@@ -163,14 +163,14 @@ void ReadSeries(const SeriesJob& job, const std::string& openPath, SeriesAnalysi
 }
 
 // Writes one table of the series under its final name once it is complete. A table that would
-// hold a value beyond the number range (sums of huge concentrations) is not written.
+// hold a value beyond the number range (sums of huge concentrations; `write` returns false) is
+// not written.
 template <typename WriteTable>
 void WriteResultTable(const SeriesJob& job, const std::string& fileName, WriteTable write) {
     job.output.PrepareOutput(fileName);
     TextFileWriter out;
-    const unsigned long long nonFiniteBefore = NonFiniteValuesFormatted();
-    if (job.output.Open(out, fileName)) write(out);
-    if (NonFiniteValuesFormatted() != nonFiniteBefore) {
+    const bool allFit = job.output.Open(out, fileName) ? write(out) : true;
+    if (!allFit) {
         out.Discard();
         ReportFatalError("Error while reading file \"" + job.inputName +
                          "\"! The sums of its concentrations are beyond the number range.");
@@ -185,15 +185,15 @@ SeriesResults WriteResultTables(const SeriesJob& job, SeriesAnalysis& analysis) 
     SeriesResults results;
     results.eventsFile = SeriesTableName(base, ResultTable::Events);
     WriteResultTable(job, results.eventsFile, [&](TextFileWriter& out) {
-        WriteEventsTable(out, settings, analysis.thresholds);
+        return WriteEventsTable(out, settings, analysis.thresholds);
     });
     results.eventSummaryFile = SeriesTableName(base, ResultTable::EventSummary);
     WriteResultTable(job, results.eventSummaryFile, [&](TextFileWriter& out) {
-        WriteEventSummary(out, settings, analysis.thresholds);
+        return WriteEventSummary(out, settings, analysis.thresholds);
     });
     results.movingWindowFile = SeriesTableName(base, ResultTable::MovingWindowSummary);
     WriteResultTable(job, results.movingWindowFile, [&](TextFileWriter& out) {
-        WriteMovingWindowSummary(out, settings, analysis.windows);
+        return WriteMovingWindowSummary(out, settings, analysis.windows);
     });
     return results;
 }

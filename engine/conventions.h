@@ -27,6 +27,23 @@ std::string IntervalText(double days);
 /// nearest millisecond first.
 std::string DateTimeText(double serial);
 
+/// Notes whether every number that a table writer formats lies within the number range
+/// (neither infinite nor nan). A table holding another number is not written: its writer
+/// returns AllFit() to the caller.
+class RangeCheck {
+  public:
+    /// Notes `value` and returns it unchanged, for the formatter it goes to.
+    double operator()(double value) {
+        allFit_ = allFit_ && std::isfinite(value);
+        return value;
+    }
+    /// True when every value noted so far lay within the number range.
+    bool AllFit() const { return allFit_; }
+
+  private:
+    bool allFit_ = true;
+};
+
 /// Linear interpolation between closest ranks over an ascending list; 0.0 for an empty one.
 double Percentile(const std::vector<double>& sortedValues, double level);
 

@@ -57,7 +57,7 @@ std::string StatisticLabel(RowKind kind, int level, bool userLevel) {
 
 void WriteThresholdRows(TextFileWriter& out, const TThresholdLevelAnalysis& analysis,
                         const std::string& thresholdCell, const std::vector<double>& extrema,
-                        const std::vector<int>& levels) {
+                        const std::vector<int>& levels, RangeCheck& fit) {
     std::array<std::string, SummaryColumn::Count> cells;
     cells[SummaryColumn::Threshold] = thresholdCell;
     cells[SummaryColumn::EventCount] = IntegerText(analysis.eventCount);
@@ -69,26 +69,27 @@ void WriteThresholdRows(TextFileWriter& out, const TThresholdLevelAnalysis& anal
         const int level = kind == RowKind::Percentile ? levels[row - 2] : 0;
         cells[SummaryColumn::Statistic] = StatisticLabel(kind, level, row == rowCount - 1);
         cells[SummaryColumn::MaxConcentration] =
-            Scientific3(Statistic(analysis.maxConcentrations, kind, level));
-        cells[SummaryColumn::Duration] = Fixed3(Statistic(analysis.durations, kind, level));
-        cells[SummaryColumn::Interval] = analysis.intervals.empty()
-                                             ? std::string(kNoValueCell)
-                                             : Fixed3(Statistic(analysis.intervals, kind, level));
-        cells[SummaryColumn::Extrema] = Fixed3(Statistic(extrema, kind, level));
-        cells[SummaryColumn::Auc] = Scientific3(Statistic(analysis.aucs, kind, level));
-        cells[SummaryColumn::Twac] = Scientific3(Statistic(analysis.twacEvents, kind, level));
+            Scientific3(fit(Statistic(analysis.maxConcentrations, kind, level)));
+        cells[SummaryColumn::Duration] = Fixed3(fit(Statistic(analysis.durations, kind, level)));
+        cells[SummaryColumn::Interval] =
+            analysis.intervals.empty() ? std::string(kNoValueCell)
+                                       : Fixed3(fit(Statistic(analysis.intervals, kind, level)));
+        cells[SummaryColumn::Extrema] = Fixed3(fit(Statistic(extrema, kind, level)));
+        cells[SummaryColumn::Auc] = Scientific3(fit(Statistic(analysis.aucs, kind, level)));
+        cells[SummaryColumn::Twac] = Scientific3(fit(Statistic(analysis.twacEvents, kind, level)));
         cells[SummaryColumn::AucBackground] =
-            Scientific3(Statistic(analysis.aucBackgrounds, kind, level));
+            Scientific3(fit(Statistic(analysis.aucBackgrounds, kind, level)));
         cells[SummaryColumn::TwacBackground] =
-            Scientific3(Statistic(analysis.twacBackgrounds, kind, level));
+            Scientific3(fit(Statistic(analysis.twacBackgrounds, kind, level)));
         out.WriteLine(JoinCells(cells));
     }
 }
 
 }  // namespace
 
-void WriteEventSummary(TextFileWriter& out, const AnalysisSettings& settings,
+bool WriteEventSummary(TextFileWriter& out, const AnalysisSettings& settings,
                        std::vector<TThresholdLevelAnalysis>& analyses) {
+    RangeCheck fit;
     out.WriteLine(TitleLine(kSummaryTitles, TitleUnits(settings)));
     const std::vector<int> levels = PercentileLevels(settings.userPercentile);
     const std::size_t count = std::min(analyses.size(), settings.thresholdLevels.size());
@@ -107,9 +108,10 @@ void WriteEventSummary(TextFileWriter& out, const AnalysisSettings& settings,
         const std::vector<double> extrema(analysis.extremaCounts.begin(),
                                           analysis.extremaCounts.end());
         WriteThresholdRows(out, analysis,
-                           ThresholdCell(settings.thresholdLevels[index], index == 0), extrema,
-                           levels);
+                           ThresholdCell(fit(settings.thresholdLevels[index]), index == 0), extrema,
+                           levels, fit);
     }
+    return fit.AllFit();
 }
 
 }  // namespace kivo

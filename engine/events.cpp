@@ -123,29 +123,32 @@ double BackgroundArea(const std::vector<TTimeConcentration>& points) {
     return area;
 }
 
-void WriteEventsTable(TextFileWriter& out, const AnalysisSettings& settings,
+bool WriteEventsTable(TextFileWriter& out, const AnalysisSettings& settings,
                       const std::vector<TThresholdLevelAnalysis>& analyses) {
+    RangeCheck fit;
     out.WriteLine(TitleLine(kEventsTitles, TitleUnits(settings)));
     const std::size_t count = std::min(analyses.size(), settings.thresholdLevels.size());
     std::array<std::string, EventsColumn::Count> cells;
     for (std::size_t level = 0; level < count; ++level) {
         const TThresholdLevelAnalysis& analysis = analyses[level];
-        cells[EventsColumn::Threshold] = ThresholdCell(settings.thresholdLevels[level], level == 0);
+        cells[EventsColumn::Threshold] =
+            ThresholdCell(fit(settings.thresholdLevels[level]), level == 0);
         for (int32_t k = 0; k < analysis.eventCount; ++k) {
             const TTimeConcentration& start = analysis.eventStarts[k];
             cells[EventsColumn::EventNumber] = IntegerText(k + 1);
-            cells[EventsColumn::Start] = DateTimeText(start.dateTime);
-            cells[EventsColumn::T] = Fixed3(start.t);
-            cells[EventsColumn::MaxConcentration] = Scientific3(analysis.maxConcentrations[k]);
-            cells[EventsColumn::Duration] = Fixed3(analysis.durations[k]);
-            cells[EventsColumn::Interval] = IntervalText(analysis.intervals[k]);
+            cells[EventsColumn::Start] = DateTimeText(fit(start.dateTime));
+            cells[EventsColumn::T] = Fixed3(fit(start.t));
+            cells[EventsColumn::MaxConcentration] = Scientific3(fit(analysis.maxConcentrations[k]));
+            cells[EventsColumn::Duration] = Fixed3(fit(analysis.durations[k]));
+            cells[EventsColumn::Interval] = IntervalText(fit(analysis.intervals[k]));
             cells[EventsColumn::Extrema] = IntegerText(analysis.extremaCounts[k]);
-            cells[EventsColumn::Auc] = Scientific3(analysis.aucs[k]);
-            cells[EventsColumn::TwacEvent] = Scientific3(analysis.twacEvents[k]);
-            cells[EventsColumn::TwacBackground] = Scientific3(analysis.twacBackgrounds[k]);
+            cells[EventsColumn::Auc] = Scientific3(fit(analysis.aucs[k]));
+            cells[EventsColumn::TwacEvent] = Scientific3(fit(analysis.twacEvents[k]));
+            cells[EventsColumn::TwacBackground] = Scientific3(fit(analysis.twacBackgrounds[k]));
             out.WriteLine(JoinCells(cells));
         }
     }
+    return fit.AllFit();
 }
 
 }  // namespace kivo

@@ -83,8 +83,9 @@ void CloseEvent(TThresholdLevelAnalysis& analysis, const TTimeConcentration& cur
 double BackgroundArea(const std::vector<TTimeConcentration>& points);
 
 /// Writes the events table: title line, then every event of every threshold in list order.
-/// The thresholds are settings.thresholdLevels, one per analysis.
-void WriteEventsTable(TextFileWriter& out, const AnalysisSettings& settings,
-                      const std::vector<TThresholdLevelAnalysis>& analyses);
+/// The thresholds are settings.thresholdLevels, one per analysis. False when a number of the
+/// table lies beyond the number range (inf, nan): such a table must not be kept.
+[[nodiscard]] bool WriteEventsTable(TextFileWriter& out, const AnalysisSettings& settings,
+                                    const std::vector<TThresholdLevelAnalysis>& analyses);
 
 }  // namespace kivo

@@ -584,7 +584,8 @@ std::array<WindowStatistics, kWindowCount> StatisticsOfSeries(const MovingWindow
 }
 
 void WriteWindowRows(TextFileWriter& out, const std::string& sizeCell,
-                     const std::vector<int>& levels, const WindowStatistics& statistics) {
+                     const std::vector<int>& levels, const WindowStatistics& statistics,
+                     RangeCheck& fit) {
     std::array<std::string, WindowColumn::Count> cells;
     cells[WindowColumn::WindowSize] = sizeCell;
     for (std::size_t row = 0; row < statistics.aucs.size(); ++row) {
@@ -596,8 +597,8 @@ void WriteWindowRows(TextFileWriter& out, const std::string& sizeCell,
             cells[WindowColumn::Statistic] =
                 PercentileLabel(levels[row - 2], row - 1 == levels.size());
         }
-        cells[WindowColumn::Auc] = Scientific3(statistics.aucs[row]);
-        cells[WindowColumn::Twac] = Scientific3(statistics.twacs[row]);
+        cells[WindowColumn::Auc] = Scientific3(fit(statistics.aucs[row]));
+        cells[WindowColumn::Twac] = Scientific3(fit(statistics.twacs[row]));
         out.WriteLine(JoinCells(cells));
     }
 }
@@ -695,8 +696,9 @@ std::vector<double>& MovingWindows::Twacs(int window) {
     return windowTwacs_[window];
 }
 
-void WriteMovingWindowSummary(TextFileWriter& out, const AnalysisSettings& settings,
+bool WriteMovingWindowSummary(TextFileWriter& out, const AnalysisSettings& settings,
                               MovingWindows& windows) {
+    RangeCheck fit;
     out.WriteLine(TitleLine(kWindowTitles, TitleUnits(settings)));
     const std::vector<int> levels = PercentileLevels(settings.userPercentile);
     const std::array<WindowStatistics, kWindowCount> statistics =
@@ -711,9 +713,10 @@ void WriteMovingWindowSummary(TextFileWriter& out, const AnalysisSettings& setti
             WaitForKey();
             continue;
         }
-        WriteWindowRows(out, WindowSizeCell(sizeDays, k == kWindowCount - 1), levels,
-                        statistics[k]);
+        WriteWindowRows(out, WindowSizeCell(sizeDays, k == kWindowCount - 1), levels, statistics[k],
+                        fit);
     }
+    return fit.AllFit();
 }
 
 }  // namespace kivo

@@ -81,8 +81,9 @@ class MovingWindows {
 };
 
 /// Writes the moving window summary; a window without values gets the two console warning
-/// lines and a wait for a key instead of rows. Sorts kept value lists in place.
-void WriteMovingWindowSummary(TextFileWriter& out, const AnalysisSettings& settings,
-                              MovingWindows& windows);
+/// lines and a wait for a key instead of rows. Sorts kept value lists in place. False when a
+/// number of the table lies beyond the number range (inf, nan): such a table must not be kept.
+[[nodiscard]] bool WriteMovingWindowSummary(TextFileWriter& out, const AnalysisSettings& settings,
+                                            MovingWindows& windows);
 
 }  // namespace kivo

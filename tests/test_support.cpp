@@ -43,6 +43,13 @@ std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
+bool HasNonFiniteCell(const std::string& table) {
+    for (const char* cell : {"\tinf", "\t-inf", "\tnan", "\t-nan"}) {
+        if (table.find(cell) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::string TestDataPath(const std::string& relative) {
     return std::string(KIVO_TEST_DATA_DIR) + "/" + relative;
 }

@@ -35,6 +35,8 @@ std::string TwoDigits(int value);
 /// The date/time token of the hour `hour` counted from 1 January 1980, 00h00
 /// ("02-Jan-1980-05h00" for hour 29), as TOXSWA files and series files write it.
 std::string HourlyDateToken(int hour);
+/// True when a tab-separated table holds a cell that is no finite number (inf, nan).
+bool HasNonFiniteCell(const std::string& table);
 /// The directory of the tests' fixture files.
 std::string TestDataPath(const std::string& relative);
 

@@ -18,7 +18,7 @@ struct PendingRename {
 };
 
 /// Writes a text file through a large buffer, bytes unchanged; WriteLine adds CR LF.
-/// The text goes to a temporary file beside the final one (common/temporary_files.h) that
+/// The text goes to a temporary file beside the final one (engine/base/temporary_files.h) that
 /// Close renames over the final name once everything was written, so the final name holds
 /// either its earlier file or the complete new one. A writer that is destroyed or discarded
 /// without Close removes its temporary file. An existing final name that is no regular file

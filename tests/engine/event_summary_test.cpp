@@ -43,9 +43,11 @@ std::vector<std::string> SummaryLines(const AnalysisSettings& settings,
     test::TempDir dir;
     TextFileWriter out;
     EXPECT_TRUE(out.Open(dir.File("summary.txt")));
-    WriteEventSummary(out, settings, analyses);
+    const bool allFit = WriteEventSummary(out, settings, analyses);
     EXPECT_TRUE(out.Close());
     const std::string text = test::ReadFile(dir.File("summary.txt"));
+    // The writer tells whether the table holds only numbers of the number range.
+    EXPECT_EQ(allFit, !test::HasNonFiniteCell(text));
     std::vector<std::string> lines;
     std::size_t begin = 0;
     for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
@@ -137,7 +139,7 @@ TEST(EventSummary, LeavesResultListsSorted) {
     test::TempDir dir;
     TextFileWriter out;
     ASSERT_TRUE(out.Open(dir.File("summary.txt")));
-    WriteEventSummary(out, NamedUnitSettings({0.1}), analyses);
+    EXPECT_TRUE(WriteEventSummary(out, NamedUnitSettings({0.1}), analyses));
     out.Close();
     EXPECT_EQ(analyses[0].maxConcentrations, (std::vector<double>{3.0, 5.0}));
     EXPECT_EQ(analyses[0].extremaCounts, (std::vector<int32_t>{1, 2}));

@@ -174,9 +174,12 @@ std::string EventsTableText(const AnalysisSettings& settings,
     test::TempDir dir;
     TextFileWriter out;
     EXPECT_TRUE(out.Open(dir.File("events.txt")));
-    WriteEventsTable(out, settings, analyses);
+    const bool allFit = WriteEventsTable(out, settings, analyses);
     EXPECT_TRUE(out.Close());
-    return test::ReadFile(dir.File("events.txt"));
+    const std::string text = test::ReadFile(dir.File("events.txt"));
+    // The writer tells whether the table holds only numbers of the number range.
+    EXPECT_EQ(allFit, !test::HasNonFiniteCell(text));
+    return text;
 }
 
 TEST(EventsTable, TitleAndRowsPerThresholdInOrder) {

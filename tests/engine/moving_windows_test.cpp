@@ -291,9 +291,12 @@ class MovingWindowSummary : public ::testing::Test {
         test::TempDir dir;
         TextFileWriter out;
         EXPECT_TRUE(out.Open(dir.File("summary.txt")));
-        WriteMovingWindowSummary(out, settings, windows);
+        const bool allFit = WriteMovingWindowSummary(out, settings, windows);
         EXPECT_TRUE(out.Close());
-        return test::ReadFile(dir.File("summary.txt"));
+        const std::string text = test::ReadFile(dir.File("summary.txt"));
+        // The writer tells whether the table holds only numbers of the number range.
+        EXPECT_EQ(allFit, !test::HasNonFiniteCell(text));
+        return text;
     }
 
     static std::string Warning(int days) {
