@@ -49,4 +49,5 @@ for source, target in sorted(set(edges)):
 print("}")
 PYTHON
 dot -Tsvg "$work/layers.dot" -o "$output"
+[ -z "${KIVO_ARCHITECTURE_PNG:-}" ] || dot -Tpng "$work/layers.dot" -o "$KIVO_ARCHITECTURE_PNG"
 echo "Wrote $output"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/number_formats.h"
+#include "common/result_tables.h"
 #include "frontend/report/report_sections.h"
 #include "frontend/viewer/file_event_summary.h"
 #include "frontend/viewer/result_table.h"
@@ -35,7 +36,7 @@ gui::ProfileView MaxTwacProfile(const ReportRequest& request, const gui::Overvie
 Chart ProfileChart(const gui::ProfileView& view, const QString& bracket, const QLocale& locale) {
     Chart chart;
     chart.title = Utf8(QStringLiteral("Window profile: max. TWAC") + bracket);
-    chart.xTitle = "Window size [days]";
+    chart.xTitle = std::string(kWindowTitles[WindowColumn::WindowSize].stem);
     chart.yTitle = Utf8(QStringLiteral("Max. TWAC") + bracket);
     chart.logX = true;
     double high = view.hasRac ? view.rac : 0.0;

@@ -8,6 +8,7 @@
 #include "common/code_tables.h"
 #include "common/number_formats.h"
 #include "common/result_reader.h"
+#include "common/result_tables.h"
 #include "frontend/core/histogram_classes.h"
 #include "frontend/report/report_sections.h"
 #include "frontend/report/toxswa_summary.h"
@@ -53,7 +54,7 @@ Chart GraphChart(const gui::GraphSeries& series, const ReportRequest& request,
     Chart chart;
     chart.title = Utf8(QStringLiteral("Concentration") + bracket +
                        QStringLiteral(", events shaded per threshold"));
-    chart.xTitle = "t [days]";
+    chart.xTitle = std::string(kEventsTitles[EventsColumn::T].stem);
     chart.yTitle = Utf8(QStringLiteral("Concentration") + bracket);
     chart.xLow = series.xLow;
     chart.xHigh = series.xHigh > series.xLow ? series.xHigh : series.xLow + 1.0;
@@ -120,11 +121,12 @@ void AddHistograms(Section& section, const std::vector<EventRecord>& events,
                 Utf8(QStringLiteral("No events above ") + level + QStringLiteral(".")), false});
             continue;
         }
-        section.blocks.emplace_back(HistogramChart(
-            durations, Utf8(QStringLiteral("Event durations above ") + level), "Duration [days]"));
         section.blocks.emplace_back(
-            HistogramChart(maxima, Utf8(QStringLiteral("Event maxima above ") + level),
-                           Utf8(QStringLiteral("Max. conc.") + bracket)));
+            HistogramChart(durations, Utf8(QStringLiteral("Event durations above ") + level),
+                           std::string(kEventsTitles[EventsColumn::Duration].stem)));
+        section.blocks.emplace_back(HistogramChart(
+            maxima, Utf8(QStringLiteral("Event maxima above ") + level),
+            Utf8(gui::TableText(kSummaryTitles[SummaryColumn::MaxConcentration].stem) + bracket)));
     }
 }
 
