@@ -19,8 +19,8 @@
 #include "frontend/engine_start.h"
 #include "frontend/run_close_question.h"
 #include "frontend/viewer/result_dialog.h"
-#include "frontend/widgets/grid.h"
 #include "frontend/viewer/result_grid.h"
+#include "frontend/widgets/grid.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
@@ -130,6 +130,17 @@ bool FreezeInPhase(TConsoleWindow& console, const QString& phaseStart, const QSt
         kill(pid, SIGSTOP);
     }
     return false;
+}
+
+/// Starts the window's run and holds its engine while it converts the inputs; the run's
+/// console, or null when the run did not start or ended before.
+TConsoleWindow* StartRunFrozenInPreprocessing(TMainForm& window) {
+    window.StartRun();
+    TConsoleWindow* console = OnlyConsole();
+    if (console == nullptr || !console->Process().waitForStarted(kRunTimeoutMs)) return nullptr;
+    const bool frozen = FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
+                                      QStringLiteral("Preprocessing complete."));
+    return frozen ? console : nullptr;
 }
 
 }  // namespace
@@ -561,12 +572,8 @@ class EngineRunTest : public QObject {
         const QString results = work_.filePath(QStringLiteral("console-close"));
         TMainForm window;
         Prepare(window, settingsFile);
-        window.StartRun();
-        QPointer<TConsoleWindow> console = OnlyConsole();
+        QPointer<TConsoleWindow> console = StartRunFrozenInPreprocessing(window);
         QVERIFY(console != nullptr);
-        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
-        QVERIFY(FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
-                              QStringLiteral("Preprocessing complete.")));
         const auto pid = static_cast<pid_t>(console->Process().processId());
 
         messages.answers = {MessageAnswer::Cancel};
@@ -593,12 +600,8 @@ class EngineRunTest : public QObject {
         QVERIFY(!window.ResultViewer()->isVisible());
         QVERIFY(!Control<QAction>(window, "ViewResults")->isEnabled());
 
-        window.StartRun();
-        console = OnlyConsole();
+        console = StartRunFrozenInPreprocessing(window);
         QVERIFY(console != nullptr);
-        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
-        QVERIFY(FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
-                              QStringLiteral("Preprocessing complete.")));
         messages.answers = {MessageAnswer::Stop};
         process = &console->Process();
         QVERIFY(console->close());
@@ -613,12 +616,8 @@ class EngineRunTest : public QObject {
     void questionGoesWhenTheRunEndsMeanwhile() {
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("ends-meanwhile")));
-        window.StartRun();
-        QPointer<TConsoleWindow> console = OnlyConsole();
+        QPointer<TConsoleWindow> console = StartRunFrozenInPreprocessing(window);
         QVERIFY(console != nullptr);
-        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
-        QVERIFY(FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
-                              QStringLiteral("Preprocessing complete.")));
         const auto pid = static_cast<pid_t>(console->Process().processId());
         int asked = 0;
         SetMessageBoxHandler([&](MessageKind, const QString&, MessageButtons) {
@@ -646,12 +645,8 @@ class EngineRunTest : public QObject {
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("exit")));
         window.show();
-        window.StartRun();
-        TConsoleWindow* console = OnlyConsole();
+        TConsoleWindow* console = StartRunFrozenInPreprocessing(window);
         QVERIFY(console != nullptr);
-        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
-        QVERIFY(FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
-                              QStringLiteral("Preprocessing complete.")));
         QCOMPARE(RunningRunsOf(window), QList<TConsoleWindow*>{console});
 
         messages.answers = {MessageAnswer::Cancel};
