@@ -132,15 +132,26 @@ bool FreezeInPhase(TConsoleWindow& console, const QString& phaseStart, const QSt
     return false;
 }
 
-/// Starts the window's run and holds its engine while it converts the inputs; the run's
-/// console, or null when the run did not start or ended before.
-TConsoleWindow* StartRunFrozenInPreprocessing(TMainForm& window) {
-    window.StartRun();
+/// Starts the window's run and holds its engine inside the phase that begins with a line
+/// starting with `phaseStart`; the run's console, or null when the run did not start or
+/// passed the phase. The engine is found through `stoppingFolder`, whose engine stops itself
+/// and then runs the real one at the lowest priority, so a busy machine does not let the run
+/// pass the phase while the test waits for its turn.
+TConsoleWindow* StartRunFrozenInPhase(TMainForm& window, const QString& stoppingFolder,
+                                      const QString& phaseStart, const QString& phaseEnd) {
+    {
+        const EnvironmentGuard path("PATH", stoppingFolder.toLocal8Bit() + ':' + qgetenv("PATH"));
+        window.StartRun();
+    }
     TConsoleWindow* console = OnlyConsole();
     if (console == nullptr || !console->Process().waitForStarted(kRunTimeoutMs)) return nullptr;
-    const bool frozen = FreezeInPhase(*console, QStringLiteral("Preprocessing file:"),
-                                      QStringLiteral("Preprocessing complete."));
-    return frozen ? console : nullptr;
+    return FreezeInPhase(*console, phaseStart, phaseEnd) ? console : nullptr;
+}
+
+/// Starts the window's run and holds its engine while it converts the inputs.
+TConsoleWindow* StartRunFrozenInPreprocessing(TMainForm& window, const QString& stoppingFolder) {
+    return StartRunFrozenInPhase(window, stoppingFolder, QStringLiteral("Preprocessing file:"),
+                                 QStringLiteral("Preprocessing complete."));
 }
 
 }  // namespace
@@ -151,6 +162,7 @@ class EngineRunTest : public QObject {
     QTemporaryDir work_;
     QString input_;
     QString startDirectory_;
+    QString stoppingEngineFolder_;
     QString planted_;
 
     // A settings file of the generated example whose results go to `name` in the work
@@ -228,6 +240,13 @@ class EngineRunTest : public QObject {
         planted_ = startDirectory_ + QLatin1Char('/') + EngineProgramName();
         MakeExecutable(planted_,
                        "#!/bin/sh\necho planted >\"$0.ran\"\necho 'Analysis complete.'\n");
+        stoppingEngineFolder_ = work_.filePath(QStringLiteral("stopping-engine"));
+        QVERIFY(QDir().mkpath(stoppingEngineFolder_));
+        MakeExecutable(
+            stoppingEngineFolder_ + QLatin1Char('/') + EngineProgramName(),
+            "#!/bin/sh\nkill -STOP $$\nexec nice -n 19 '" +
+                QFileInfo(QStringLiteral(KIVO_ENGINE_PROGRAM)).absoluteFilePath().toLocal8Bit() +
+                "' \"$@\"\n");
         QVERIFY(QDir::setCurrent(startDirectory_));
     }
     void cleanupTestCase() {
@@ -539,12 +558,10 @@ class EngineRunTest : public QObject {
 
         TMainForm again;
         Prepare(again, settingsFile);
-        again.StartRun();
+        TConsoleWindow* console =
+            StartRunFrozenInPhase(again, stoppingEngineFolder_, phaseStart, phaseEnd);
         const bool viewResults = Control<QAction>(again, "ViewResults")->isEnabled();
-        TConsoleWindow* console = OnlyConsole();
-        QVERIFY(console != nullptr);
-        QVERIFY(console->Process().waitForStarted(kRunTimeoutMs));
-        QVERIFY2(FreezeInPhase(*console, phaseStart, phaseEnd), "the run ended before the phase");
+        QVERIFY2(console != nullptr, "the run ended before the phase");
         QTest::mouseClick(console->StopButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(console->Finished(), kRunTimeoutMs);
         QCOMPARE(console->Process().exitStatus(), QProcess::CrashExit);
@@ -572,7 +589,8 @@ class EngineRunTest : public QObject {
         const QString results = work_.filePath(QStringLiteral("console-close"));
         TMainForm window;
         Prepare(window, settingsFile);
-        QPointer<TConsoleWindow> console = StartRunFrozenInPreprocessing(window);
+        QPointer<TConsoleWindow> console =
+            StartRunFrozenInPreprocessing(window, stoppingEngineFolder_);
         QVERIFY(console != nullptr);
         const auto pid = static_cast<pid_t>(console->Process().processId());
 
@@ -600,7 +618,7 @@ class EngineRunTest : public QObject {
         QVERIFY(!window.ResultViewer()->isVisible());
         QVERIFY(!Control<QAction>(window, "ViewResults")->isEnabled());
 
-        console = StartRunFrozenInPreprocessing(window);
+        console = StartRunFrozenInPreprocessing(window, stoppingEngineFolder_);
         QVERIFY(console != nullptr);
         messages.answers = {MessageAnswer::Stop};
         process = &console->Process();
@@ -616,7 +634,8 @@ class EngineRunTest : public QObject {
     void questionGoesWhenTheRunEndsMeanwhile() {
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("ends-meanwhile")));
-        QPointer<TConsoleWindow> console = StartRunFrozenInPreprocessing(window);
+        QPointer<TConsoleWindow> console =
+            StartRunFrozenInPreprocessing(window, stoppingEngineFolder_);
         QVERIFY(console != nullptr);
         const auto pid = static_cast<pid_t>(console->Process().processId());
         int asked = 0;
@@ -645,7 +664,7 @@ class EngineRunTest : public QObject {
         TMainForm window;
         Prepare(window, WriteSettings(QStringLiteral("exit")));
         window.show();
-        TConsoleWindow* console = StartRunFrozenInPreprocessing(window);
+        TConsoleWindow* console = StartRunFrozenInPreprocessing(window, stoppingEngineFolder_);
         QVERIFY(console != nullptr);
         QCOMPARE(RunningRunsOf(window), QList<TConsoleWindow*>{console});
 
