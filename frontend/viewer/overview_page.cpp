@@ -323,6 +323,8 @@ void TOverviewPage::ShowLoaded(std::shared_ptr<LoadedOverview> overview) {
     StatisticSelector->blockSignals(true);
     StatisticSelector->clear();
     StatisticSelector->addItems(data.statistics);
+    // A run whose files hold no window values has no statistic to choose.
+    StatisticSelector->setEnabled(!data.statistics.isEmpty());
     StatisticSelector->blockSignals(false);
     redrawProfile();
     emit loaded();
@@ -371,7 +373,8 @@ void TOverviewPage::redrawProfile() {
         }
     }
     const QString quantity = twac ? QStringLiteral("TWAC") : QStringLiteral("AUC");
-    view.title = QStringLiteral("Window profile: %1 %2").arg(statistic, quantity);
+    view.title = QStringLiteral("Window profile: ") +
+                 (statistic.isEmpty() ? quantity : statistic + QLatin1Char(' ') + quantity);
     const kivo::OverviewWindowTable& windows = data.tables.windowRecords;
     view.valueTitle =
         windows.titles.empty()

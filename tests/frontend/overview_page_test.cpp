@@ -86,6 +86,7 @@ class OverviewPageTest : public QObject {
         QVERIFY(page->isLoaded());
         QVERIFY(page->Notice->text().startsWith(QStringLiteral("Overview files")));
         QCOMPARE(page->ProfileChart->graphCount(), 0);
+        QVERIFY(!page->StatisticSelector->isEnabled());  // nothing to choose from
     }
 
     void sortsNumericallyAndFiltersByScenarioThresholdAndWindow() {
@@ -210,6 +211,7 @@ class OverviewPageTest : public QObject {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         TWindowProfileChart& chart = *page->ProfileChart;
         QCOMPARE(page->StatisticSelector->count(), 3);
+        QVERIFY(page->StatisticSelector->isEnabled());
         QCOMPARE(page->StatisticSelector->itemText(2), QStringLiteral("95th (user defined)"));
         QCOMPARE(chart.graphCount(), 3);
         QCOMPARE(chart.graph(1)->name(), QStringLiteral("R1 Stream, 00002, R1_stream.out"));
