@@ -223,7 +223,6 @@ void TConsoleWindow::ReadOutput() {
 void TConsoleWindow::ShowLine(const QString& line) {
     lines_ << line;
     progress_.TakeLine(line);
-    if (IsEngineWarning(line)) warnings_ << line;
     if (const std::optional<QString> shown = ShownEngineLine(line)) Output->appendPlainText(*shown);
 }
 
@@ -243,12 +242,13 @@ void TConsoleWindow::EngineFinished(int exitCode, QProcess::ExitStatus status) {
     } else if (status == QProcess::CrashExit) {
         ShowEnd(QStringLiteral("The engine ended abnormally."), true);
     } else if (exitCode == 0) {
-        for (const QString& summary : WarningSummaryLines(warnings_)) {
+        const std::vector<EngineWarning> warnings = EngineWarnings(lines_);
+        for (const QString& summary : WarningSummaryLines(warnings)) {
             Output->appendPlainText(summary);
         }
         const QString overviewNote = OverviewFilesNote(overviewFolder_);
         if (!overviewNote.isEmpty()) Output->appendPlainText(overviewNote);
-        ShowEnd(CompleteRunStatus(static_cast<int>(warnings_.size())), false);
+        ShowEnd(CompleteRunStatus(static_cast<int>(warnings.size())), false);
     } else {
         ShowEnd(QStringLiteral("Run ended with an error (exit code %1):\n").arg(exitCode) +
                     EngineErrorText(lines_),

@@ -123,7 +123,6 @@ class TConsoleWindow : public QWidget {
     TRunProgress progress_;
     QByteArray pending_;
     QStringList lines_;
-    QStringList warnings_;
     QString overviewFolder_;  // where the run writes its overview tables  // the engine's warnings,
                               // listed again at the end of a complete run
     bool stopped_ = false;

@@ -1,10 +1,13 @@
 #include "frontend/engine_output_lines.h"
 
+#include <QFileInfo>
+
 namespace kivo::gui {
 namespace {
 
 const QString kPressAKey = QStringLiteral(" Press a key to continue...");
 const QString kHitAnyKey = QStringLiteral("Hit any key to close.");
+const QString kAnalysingFile = QStringLiteral("Analysing file:");
 
 }  // namespace
 
@@ -24,13 +27,37 @@ QString CompleteRunStatus(int warnings) {
                          : QStringLiteral("Run complete, with %1 warnings").arg(warnings);
 }
 
-QStringList WarningSummaryLines(const QStringList& warnings) {
-    if (warnings.isEmpty()) return {};
+std::vector<EngineWarning> EngineWarnings(const QStringList& lines) {
+    std::vector<EngineWarning> warnings;
+    QString file;
+    for (const QString& line : lines) {
+        if (line.startsWith(kAnalysingFile)) {
+            file = QFileInfo(line.mid(kAnalysingFile.size()).trimmed()).fileName();
+        } else if (IsEngineWarning(line)) {
+            warnings.push_back({file, line});
+        }
+    }
+    return warnings;
+}
+
+QStringList WarningSummaryLines(const std::vector<EngineWarning>& warnings) {
+    if (warnings.empty()) return {};
     // The engine's last shown line is an empty one: the list follows it directly.
     QStringList lines = {warnings.size() == 1
                              ? QStringLiteral("The run's warning:")
                              : QStringLiteral("The run's %1 warnings:").arg(warnings.size())};
-    lines += warnings;
+    const QString* heading = nullptr;
+    for (const EngineWarning& warning : warnings) {
+        if (warning.file.isEmpty()) {
+            lines << warning.text;
+            continue;
+        }
+        if (heading == nullptr || *heading != warning.file) {
+            heading = &warning.file;
+            lines << warning.file + QLatin1Char(':');
+        }
+        lines << QStringLiteral("  ") + warning.text;
+    }
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace kivo::gui {
 
@@ -21,7 +22,18 @@ bool IsEngineWarning(const QString& line);
 /// "Run complete, with 3 warnings".
 QString CompleteRunStatus(int warnings);
 
-/// The lines that list a run's warnings together at the end of its output; none without.
-QStringList WarningSummaryLines(const QStringList& warnings);
+/// One warning of the engine and the name of the file it was analysing then (empty for a
+/// warning before the first "Analysing file:" line).
+struct EngineWarning {
+    QString file;
+    QString text;
+};
+
+/// The warnings among the engine's lines, each with its file.
+std::vector<EngineWarning> EngineWarnings(const QStringList& lines);
+
+/// The lines that list a run's warnings together at the end of its output, under the name of
+/// their file; none without.
+QStringList WarningSummaryLines(const std::vector<EngineWarning>& warnings);
 
 }  // namespace kivo::gui

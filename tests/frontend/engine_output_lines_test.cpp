@@ -40,8 +40,31 @@ class EngineOutputLinesTest : public QObject {
         QCOMPARE(CompleteRunStatus(1), QStringLiteral("Run complete, with 1 warning"));
         QCOMPARE(CompleteRunStatus(3), QStringLiteral("Run complete, with 3 warnings"));
         QCOMPARE(WarningSummaryLines({}), QStringList());
-        QCOMPARE(WarningSummaryLines({"WARNING! a", "WARNING! b"}),
-                 (QStringList{"The run's 2 warnings:", "WARNING! a", "WARNING! b"}));
+    }
+
+    // Each warning is listed under the file the engine was analysing when it wrote it.
+    void warningsAreListedUnderTheirFile() {
+        const QStringList lines = {
+            "WARNING! before any file",
+            "Analysing file:\t\t/out/D1_ditch_seg10.con",
+            "WARNING! No data found for window size 1!",
+            "Please check your analysis period and segment! Press a key to continue...",
+            "WARNING! No data found for window size 2!",
+            "Analysing file:\t\t/out/R1_stream_seg20.con",
+            "Analysing file:\t\t/out/D2_ditch_seg10.con",
+            "WARNING! No data found for window size 1!",
+            "Analysis complete."};
+        const std::vector<EngineWarning> warnings = EngineWarnings(lines);
+        QCOMPARE(warnings.size(), std::size_t{4});
+        QCOMPARE(warnings[1].file, QStringLiteral("D1_ditch_seg10.con"));
+        QCOMPARE(WarningSummaryLines(warnings),
+                 (QStringList{"The run's 4 warnings:", "WARNING! before any file",
+                              "D1_ditch_seg10.con:", "  WARNING! No data found for window size 1!",
+                              "  WARNING! No data found for window size 2!", "D2_ditch_seg10.con:",
+                              "  WARNING! No data found for window size 1!"}));
+        QCOMPARE(WarningSummaryLines({warnings[3]}),
+                 (QStringList{"The run's warning:", "D2_ditch_seg10.con:",
+                              "  WARNING! No data found for window size 1!"}));
     }
 };
 
