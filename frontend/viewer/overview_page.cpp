@@ -120,10 +120,10 @@ OverviewTables LoadOverviewEvents(const OverviewPageInput& input) {
     tables.events.found = file.open(QIODevice::ReadOnly);
     if (tables.events.found) {
         const QByteArray bytes = file.readAll();
-        tables.eventRecords =
-            kivo::ParseOverviewEvents(std::string_view(bytes.constData(), bytes.size()),
-                                      QFile::encodeName(file.fileName()).toStdString())
-                .table;
+        auto read = kivo::ParseOverviewEvents(std::string_view(bytes.constData(), bytes.size()),
+                                              QFile::encodeName(file.fileName()).toStdString());
+        NoteReadProblem(read, tables.problems);
+        tables.eventRecords = std::move(read.table);
     }
     JoinOverviewRows(tables, input.inputFiles);
     return tables;
@@ -256,11 +256,22 @@ void TOverviewPage::StartReading() {
     }
 }
 
-void TOverviewPage::ShowMissingFiles(bool missing) {
+void TOverviewPage::ShowMissingFiles(bool missing, const QStringList& problems) {
     missingFiles_ = missingFiles_ || missing;
+    for (const QString& problem : problems) {
+        if (!problems_.contains(problem)) problems_ << problem;
+    }
+    QStringList lines;
     if (missingFiles_) {
-        Notice->setText(QStringLiteral("Overview files (\"%1\") not found in \"%2\"!")
-                            .arg(TableText(kOverviewNamePattern), input_.outputDirectory));
+        lines << QStringLiteral("Overview files (\"%1\") not found in \"%2\"!")
+                     .arg(TableText(kOverviewNamePattern), input_.outputDirectory);
+    }
+    // A malformed table shows the rows before its fault; the fault is named here.
+    for (const QString& problem : problems_) {
+        lines << QStringLiteral("Not read to its end: ") + problem;
+    }
+    if (!lines.isEmpty()) {
+        Notice->setText(lines.join(QLatin1Char('\n')));
     } else if (isLoaded() && eventsLoaded_) {
         Notice->clear();
     }
@@ -268,7 +279,7 @@ void TOverviewPage::ShowMissingFiles(bool missing) {
 
 void TOverviewPage::ShowEvents(std::shared_ptr<const OverviewTables> events) {
     eventsLoaded_ = true;
-    ShowMissingFiles(!events->events.found);
+    ShowMissingFiles(!events->events.found, events->problems);
     EventsGrid->setTable(
         new OverviewEventsModel(events, events->eventRecords, events->eventsRun, true));
     emit eventsShown();
@@ -288,7 +299,8 @@ void TOverviewPage::OpenEvent(const QModelIndex& index) {
 void TOverviewPage::ShowLoaded(std::shared_ptr<LoadedOverview> overview) {
     loaded_ = std::move(overview);
     const LoadedOverview& data = *loaded_;
-    ShowMissingFiles(!data.tables.movingWindows.found || !data.tables.eventSummary.found);
+    ShowMissingFiles(!data.tables.movingWindows.found || !data.tables.eventSummary.found,
+                     data.tables.problems);
     const std::shared_ptr<const OverviewTables> tables = TablesOf(loaded_);
     EventsPerFileGrid->setTable(new EventsPerFileModel(tables, data.eventsPerFile));
     SummaryGrid->setTable(

@@ -94,13 +94,15 @@ class TOverviewPage : public QWidget {
     void ShowLoaded(std::shared_ptr<LoadedOverview> overview);
     void ShowEvents(std::shared_ptr<const OverviewTables> events);
     void OpenEvent(const QModelIndex& index);
-    void ShowMissingFiles(bool missing);
+    /// Names in the notice the missing tables and what stopped the reading of a table.
+    void ShowMissingFiles(bool missing, const QStringList& problems);
     void ApplyFilter();
 
     OverviewPageInput input_;
     std::shared_ptr<LoadedOverview> loaded_;
     bool eventsLoaded_ = false;
     bool missingFiles_ = false;
+    QStringList problems_;
 };
 
 }  // namespace kivo::gui

@@ -111,12 +111,15 @@ std::vector<int> AssignBlocks(const std::vector<OverviewRecord<Record>>& rows,
 /// Reads one overview table: its text for the grid and its records; `records` stays empty
 /// when the file cannot be read.
 template <typename Records, typename Parse>
-TextTable ReadOverviewFile(const QString& path, Parse parse, Records& records) {
+TextTable ReadOverviewFile(const QString& path, Parse parse, Records& records,
+                           QStringList& problems) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    records = parse(text, QFile::encodeName(path).toStdString()).table;
+    auto read = parse(text, QFile::encodeName(path).toStdString());
+    NoteReadProblem(read, problems);
+    records = std::move(read.table);
     return TextTableOf(bytes);
 }
 
@@ -231,15 +234,16 @@ OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringL
                                   bool withEvents) {
     OverviewTables tables;
     if (withEvents) {
-        tables.events = ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::Events),
-                                         kivo::ParseOverviewEvents, tables.eventRecords);
+        tables.events =
+            ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::Events),
+                             kivo::ParseOverviewEvents, tables.eventRecords, tables.problems);
     }
     tables.eventSummary =
         ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::EventSummary),
-                         kivo::ParseOverviewSummary, tables.summaryRecords);
+                         kivo::ParseOverviewSummary, tables.summaryRecords, tables.problems);
     tables.movingWindows =
         ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::MovingWindowSummary),
-                         kivo::ParseOverviewWindows, tables.windowRecords);
+                         kivo::ParseOverviewWindows, tables.windowRecords, tables.problems);
     JoinOverviewRows(tables, inputFiles);
     return tables;
 }

@@ -49,6 +49,9 @@ struct OverviewTables {
     std::vector<int> eventsRun;     ///< per event record: index into runs, -1 when unknown
     std::vector<int> summaryRun;    ///< per summary record
     std::vector<int> windowsRun;    ///< per window record
+    /// What stopped the reading of a table, one line per table ("file, line 3: what"); the
+    /// records hold the rows read before it.
+    QStringList problems;
 };
 
 /// The path of an overview table in `outputDirectory`.
@@ -67,6 +70,12 @@ QString ThresholdKey(double threshold);
 /// every file of at least a day, fixes each file's scenario and run ID; the rows of the event
 /// tables then go to the next file with the same prefix.
 void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles);
+
+/// Adds the error of a table read, if any, to `problems`.
+template <typename Table>
+void NoteReadProblem(const kivo::ReadResult<Table>& read, QStringList& problems) {
+    if (read.error) problems << QString::fromStdString(read.error->Text());
+}
 
 /// Reads the overview tables from `outputDirectory` and joins them to `inputFiles`; without
 /// `withEvents` the events table, by far the largest, is left out.

@@ -89,6 +89,25 @@ class OverviewPageTest : public QObject {
         QVERIFY(!page->StatisticSelector->isEnabled());  // nothing to choose from
     }
 
+    // A table that breaks off in a malformed row shows the rows before it, and the notice
+    // names the file, the line and the fault.
+    void malformedTableIsNamed() {
+        QTemporaryDir dir;
+        WriteOverviewFixture(dir.path());
+        const QString windows =
+            OverviewTablePath(dir.path(), kivo::ResultTable::MovingWindowSummary);
+        QFile file(windows);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("R1 Stream\t00002\t/in/\t7\tMax\tmany\t1.000e+00\n");
+        file.close();
+        auto page = LoadedPage(dir.path());
+        QCOMPARE(page->WindowsGrid->model()->rowCount(), 27);  // the rows before the fault
+        QVERIFY2(page->Notice->text().startsWith(QStringLiteral("Not read to its end: ") + windows +
+                                                 QStringLiteral(", line 29: ")),
+                 qPrintable(page->Notice->text()));
+        QCOMPARE(page->Notice->text().count(QStringLiteral("Not read to its end")), 1);
+    }
+
     void sortsNumericallyAndFiltersByScenarioThresholdAndWindow() {
         QTemporaryDir dir;
         WriteOverviewFixture(dir.path());
