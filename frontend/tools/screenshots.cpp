@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "common/settings_format.h"
 #include "frontend/console_window.h"
@@ -24,9 +25,10 @@
 #include "frontend/viewer/overview_page.h"
 #include "frontend/viewer/result_dialog.h"
 #include "frontend/viewer/result_files.h"
+#include "frontend/viewer/result_grid.h"
+#include "frontend/viewer/result_models.h"
 #include "frontend/widgets/control_lookup.h"
 #include "frontend/widgets/file_dialogs.h"
-#include "frontend/widgets/grid.h"
 #include "frontend/widgets/message_boxes.h"
 
 namespace {
@@ -115,9 +117,15 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
     const QString base = ResultFileBase(settings, 0);
     QTabWidget tabs;
     tabs.resize(1100, 620);
-    const QString eventsPath = ResultTablePaths(settings, 0).front();
-    auto* events = new TAGrid;
-    LoadGridFromFile(*events, eventsPath, QLatin1Char('\t'));
+    const auto results = std::make_shared<const kivo::SeriesResults>(
+        kivo::ReadSeriesResults(QFile::encodeName(base).toStdString()));
+    if (!results->events.ok()) {
+        std::fprintf(stderr, "%s\n", results->events.error->Text().c_str());
+        return false;
+    }
+    auto* events = new TResultGrid;
+    events->showTable(new SeriesTableModel<kivo::EventRecord>(
+        std::shared_ptr<const kivo::EventsTable>(results, &results->events.table), events));
     tabs.addTab(events, QStringLiteral("         Events          "));
     auto* graph = new QWidget;
     tabs.addTab(graph, QStringLiteral("      Graphical output      "));
@@ -128,9 +136,7 @@ bool SaveResultPages(const QString& settingsPath, const QDir& directory) {
     tabs.addTab(distributions, QStringLiteral(" Parameter distributions "));
     THistogramTabs histograms;
     BuildDistributionsPage(
-        distributions,
-        std::make_shared<const kivo::EventsTable>(
-            kivo::ReadEventsTable(QFile::encodeName(eventsPath).toStdString()).table),
+        distributions, std::shared_ptr<const kivo::EventsTable>(results, &results->events.table),
         settings, histograms);
     tabs.setCurrentWidget(graph);
     const bool graphSaved = SaveWidget(tabs, directory, QStringLiteral("graph_page.png"));
