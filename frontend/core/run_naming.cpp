@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/code_tables.h"
+#include "frontend/core/latin1_text.h"
 
 namespace kivo::gui {
 namespace {
@@ -76,21 +77,6 @@ std::string CwaScenarioOf(const std::string& path, const std::string& base) {
         }
     }
     return location == "-" ? water : location + water;
-}
-
-/// Text of the 8-bit files in UTF-8, each byte read as Latin-1 as the front end reads them.
-std::string Utf8OfLatin1(std::string_view text) {
-    std::string utf8;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
 }
 
 }  // namespace

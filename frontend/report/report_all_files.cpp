@@ -6,17 +6,18 @@
 
 #include "common/number_formats.h"
 #include "common/result_tables.h"
+#include "frontend/core/file_event_summary.h"
+#include "frontend/core/window_profile.h"
 #include "frontend/report/report_sections.h"
-#include "frontend/viewer/file_event_summary.h"
+#include "frontend/viewer/events_per_file_table.h"
 #include "frontend/viewer/result_table.h"
 #include "frontend/viewer/table_text.h"
-#include "frontend/viewer/window_profile.h"
 #include "frontend/viewer/window_profile_chart.h"
 
 namespace kivo::report {
 namespace {
 
-const QString kMaxStatistic = QStringLiteral("Max");
+const std::string kMaxStatistic(kMaxRowLabel);
 /// Files the first page names one by one; the matrix shows them all.
 constexpr std::size_t kMaxHighlightFiles = 20;
 
@@ -26,7 +27,8 @@ gui::ProfileView MaxTwacProfile(const ReportRequest& request, const gui::Overvie
     view.lines =
         gui::ProfileLines(overview, view.windows, kMaxStatistic, gui::ProfileQuantity::Twac);
     for (const gui::ProfileLine& line : view.lines) {
-        view.labels << overview.runs.at(static_cast<std::size_t>(line.run)).Label();
+        view.labels << QString::fromStdString(
+            overview.runs.at(static_cast<std::size_t>(line.run)).Label());
     }
     view.hasRac = request.rac.has_value();
     view.rac = request.rac.value_or(0.0);
@@ -77,11 +79,12 @@ Table MatrixTable(const gui::ProfileView& view, const gui::OverviewTables& overv
         QStringLiteral("Max. TWAC") + bracket + QStringLiteral(" per file and window size [days]") +
         (view.hasRac ? QStringLiteral("; cells above the RAC are marked") : QString()));
     table.titles = {"Scenario", "Run ID", "File"};
-    for (const gui::ProfileWindow& window : view.windows) table.titles.push_back(Utf8(window.cell));
+    for (const gui::ProfileWindow& window : view.windows)
+        table.titles.push_back(Utf8(gui::TableText(window.cell)));
     for (const gui::ProfileLine& line : view.lines) {
         const gui::OverviewRun& run = overview.runs.at(static_cast<std::size_t>(line.run));
-        std::vector<std::string> cells = {Utf8(run.scenario.trimmed()), Utf8(run.runId.trimmed()),
-                                          Utf8(run.fileName)};
+        std::vector<std::string> cells = {Utf8(gui::TableText(run.scenario).trimmed()),
+                                          Utf8(gui::TableText(run.runId).trimmed()), run.fileName};
         std::vector<bool> marks(cells.size(), false);
         for (double value : line.values) {
             const bool known = !std::isnan(value);

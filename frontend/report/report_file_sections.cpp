@@ -108,7 +108,7 @@ Chart HistogramChart(const std::vector<double>& values, const std::string& title
 void AddHistograms(Section& section, const std::vector<EventRecord>& events,
                    const ReportRequest& request, const QString& bracket) {
     for (double threshold : request.settings.thresholdLevels) {
-        const std::string key = Utf8(gui::ThresholdKey(threshold));
+        const std::string key = gui::ThresholdKey(threshold);
         std::vector<double> durations, maxima;
         for (const EventRecord& event : events) {
             if (event.threshold.key != key) continue;

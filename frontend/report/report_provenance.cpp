@@ -10,6 +10,7 @@
 #include "frontend/core/input_file_detection.h"
 #include "frontend/report/report_sections.h"
 #include "frontend/viewer/event_values.h"
+#include "frontend/viewer/table_text.h"
 #include "kivo_version.h"
 
 namespace kivo::report {
@@ -61,7 +62,7 @@ std::pair<QString, QString> OverviewSourceOf(const gui::OverviewTables& overview
                                              std::size_t entry) {
     if (entry >= overview.runs.size()) return {kNone, kNone};
     const gui::OverviewRun& run = overview.runs[entry];
-    return {run.scenario.trimmed(), run.runId.trimmed()};
+    return {gui::TableText(run.scenario).trimmed(), gui::TableText(run.runId).trimmed()};
 }
 
 Table InputFilesTable(const ReportRequest& request, const gui::OverviewTables& overview) {

@@ -4,6 +4,7 @@
 
 #include "common/result_tables.h"
 #include "frontend/viewer/event_values.h"
+#include "frontend/viewer/events_per_file_table.h"
 
 namespace kivo::gui {
 namespace {
@@ -42,7 +43,7 @@ EventsPerFileModel::EventsPerFileModel(std::shared_ptr<const OverviewTables> tab
       text_(EventsPerFileTable(*tables_, summaries_)) {
     thresholds_.reserve(summaries_.size());
     for (const FileEventSummary& summary : summaries_) {
-        thresholds_.push_back(ParseTableNumber(summary.threshold).value_or(kNaN));
+        thresholds_.push_back(ParseTableNumber(TableText(summary.threshold)).value_or(kNaN));
     }
 }
 
@@ -79,9 +80,11 @@ QVariant EventsPerFileModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return text_.rows[row].value(index.column());
         case Qt::ToolTipRole:
-            return index.column() == PerFileColumn::File ? run.path + run.fileName : QVariant();
+            return index.column() == PerFileColumn::File
+                       ? QString::fromStdString(run.path + run.fileName)
+                       : QVariant();
         case TableRole::Scenario:
-            return run.scenario;
+            return TableText(run.scenario);
         case TableRole::Threshold:
             return thresholds_[row];
         case TableRole::Sort:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "frontend/viewer/file_event_summary.h"
+#include "frontend/core/file_event_summary.h"
 #include "frontend/viewer/overview_tables.h"
 #include "frontend/viewer/result_models.h"
 
@@ -81,7 +81,8 @@ class OverviewTableModel : public QAbstractTableModel {
         const int run = runOf(row);
         if (run < 0) return role == Qt::ToolTipRole ? QVariant() : QVariant(QString());
         const OverviewRun& file = tables_->runs[static_cast<std::size_t>(run)];
-        return role == Qt::ToolTipRole ? file.path + file.fileName : file.fileName;
+        return QString::fromStdString(role == Qt::ToolTipRole ? file.path + file.fileName
+                                                              : file.fileName);
     }
 
     std::shared_ptr<const OverviewTables> tables_;

@@ -19,7 +19,6 @@
 #include "frontend/core/edited_settings.h"
 #include "frontend/viewer/chart_export.h"
 #include "frontend/viewer/event_values.h"
-#include "frontend/viewer/file_event_summary.h"
 #include "frontend/viewer/overview_grid.h"
 #include "frontend/viewer/overview_models.h"
 #include "frontend/viewer/page_panel.h"
@@ -104,12 +103,15 @@ LoadedOverview LoadOverview(const OverviewPageInput& input) {
     LoadedOverview overview;
     overview.tables = ReadOverviewTables(input.outputDirectory, input.inputFiles, false);
     for (std::size_t run = 0; run < overview.tables.runs.size(); ++run) {
-        overview.tables.runs[run].caption = input.captions.value(static_cast<qsizetype>(run));
+        overview.tables.runs[run].caption =
+            input.captions.value(static_cast<qsizetype>(run)).toStdString();
     }
     const OverviewTables& tables = overview.tables;
     overview.eventsPerFile = SummariseEventsPerFile(tables, input.thresholds);
     overview.windows = ProfileWindows(tables);
-    overview.statistics = ProfileStatistics(tables);
+    for (const std::string& statistic : ProfileStatistics(tables)) {
+        overview.statistics << TableText(statistic);
+    }
     return overview;
 }
 
@@ -125,7 +127,7 @@ OverviewTables LoadOverviewEvents(const OverviewPageInput& input) {
         NoteReadProblem(read, tables.problems);
         tables.eventRecords = std::move(read.table);
     }
-    JoinOverviewRows(tables, input.inputFiles);
+    JoinOverviewRows(tables, InputPaths(input.inputFiles));
     return tables;
 }
 
@@ -310,7 +312,8 @@ void TOverviewPage::ShowLoaded(std::shared_ptr<LoadedOverview> overview) {
 
     QStringList scenarios;
     for (const OverviewRun& run : data.tables.runs) {
-        if (!run.scenario.isEmpty() && !scenarios.contains(run.scenario)) scenarios << run.scenario;
+        const QString scenario = TableText(run.scenario);
+        if (!scenario.isEmpty() && !scenarios.contains(scenario)) scenarios << scenario;
     }
     // The thresholds as the user writes numbers; the filter compares them as the tables key
     // their rows.
@@ -366,22 +369,22 @@ void TOverviewPage::redrawProfile() {
     ProfileView view;
     view.windows = data.windows;
     std::vector<bool> drawn(data.tables.runs.size(), false);
-    for (ProfileLine& line : ProfileLines(data.tables, data.windows, statistic,
+    for (ProfileLine& line : ProfileLines(data.tables, data.windows, TableBytes(statistic),
                                           twac ? ProfileQuantity::Twac : ProfileQuantity::Auc)) {
         const OverviewRun& run = data.tables.runs[static_cast<std::size_t>(line.run)];
-        if (!scenario.isEmpty() && run.scenario != scenario) continue;
+        if (!scenario.isEmpty() && TableText(run.scenario) != scenario) continue;
         drawn[static_cast<std::size_t>(line.run)] =
             std::any_of(line.values.begin(), line.values.end(),
                         [](double value) { return !std::isnan(value); });
-        view.labels << run.Label();
-        view.paths << run.path + run.fileName;
+        view.labels << QString::fromStdString(run.Label());
+        view.paths << QString::fromStdString(run.path + run.fileName);
         view.lines.push_back(std::move(line));
     }
     // The files left without a line are named under the chart, not left out silently.
     for (std::size_t run = 0; run < drawn.size(); ++run) {
         const OverviewRun& file = data.tables.runs[run];
-        if (!drawn[run] && (scenario.isEmpty() || file.scenario == scenario)) {
-            view.withoutValues << file.Label();
+        if (!drawn[run] && (scenario.isEmpty() || TableText(file.scenario) == scenario)) {
+            view.withoutValues << QString::fromStdString(file.Label());
         }
     }
     const QString quantity = twac ? QStringLiteral("TWAC") : QStringLiteral("AUC");

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "frontend/viewer/file_event_summary.h"
+#include "frontend/core/file_event_summary.h"
+#include "frontend/core/window_profile.h"
 #include "frontend/viewer/overview_tables.h"
-#include "frontend/viewer/window_profile.h"
 
 class QComboBox;
 class QLabel;

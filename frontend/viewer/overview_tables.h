@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 #include "common/result_reader.h"
 #include "common/result_tables.h"
+#include "frontend/core/overview_records.h"
 
 namespace kivo::gui {
 
@@ -24,31 +26,12 @@ TextTable TextTableOf(const QByteArray& bytes);
 /// Reads a tab-separated Windows-1252 table from a file, as TextTableOf splits it.
 TextTable ReadTextTable(const QString& path);
 
-/// One input file of the run with the scenario and run ID its overview rows carry.
-struct OverviewRun {
-    QString scenario;
-    QString runId;
-    QString path;      ///< directory part of the input file, with its trailing separator
-    QString fileName;  ///< input file name without directory
-    QString caption;   ///< the viewer's caption of the file, empty when not given
-    /// The name the overview page gives the file: its caption, else "scenario, run ID, file
-    /// name" without the parts that are not known.
-    QString Label() const;
-};
-
-/// The three overview tables of a run: their text, which the grids show, and their records,
-/// which give the numbers, each record joined to the input file it came from.
-struct OverviewTables {
+/// The three overview tables of a run: their records with the input file of each (the base),
+/// and their text, which the grids show.
+struct OverviewTables : OverviewRecords {
     TextTable events;
     TextTable eventSummary;
     TextTable movingWindows;
-    kivo::OverviewEventsTable eventRecords;
-    kivo::OverviewSummaryTable summaryRecords;
-    kivo::OverviewWindowTable windowRecords;
-    std::vector<OverviewRun> runs;  ///< one per input file, in the settings' order
-    std::vector<int> eventsRun;     ///< per event record: index into runs, -1 when unknown
-    std::vector<int> summaryRun;    ///< per summary record
-    std::vector<int> windowsRun;    ///< per window record
     /// What stopped the reading of a table, one line per table ("file, line 3: what"); the
     /// records hold the rows read before it.
     QStringList problems;
@@ -57,19 +40,8 @@ struct OverviewTables {
 /// The path of an overview table in `outputDirectory`.
 QString OverviewTablePath(const QString& outputDirectory, ResultTable table);
 
-/// The value text of a threshold read ("1.000e-01").
-QString ThresholdKey(const kivo::ThresholdValue& threshold);
-
-/// The key of a threshold concentration as the tables write it (1.000e-01 for 0.1).
-QString ThresholdKey(double threshold);
-
-/// Joins the records of the three tables to `inputFiles` (full paths, in the run's order).
-/// The rows of one input file follow each other; a new file begins where the prefix cells
-/// change or where a table starts over (the 1-day window's "Max" row, a threshold seen
-/// before, an event number not above the last). The moving window table, which has rows for
-/// every file of at least a day, fixes each file's scenario and run ID; the rows of the event
-/// tables then go to the next file with the same prefix.
-void JoinOverviewRows(OverviewTables& tables, const QStringList& inputFiles);
+/// The input files as JoinOverviewRows takes them: full paths in UTF-8.
+std::vector<std::string> InputPaths(const QStringList& inputFiles);
 
 /// Adds the error of a table read, if any, to `problems`.
 template <typename Table>

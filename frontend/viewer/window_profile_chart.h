@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "frontend/core/window_profile.h"
 #include "frontend/viewer/pan_drag.h"
-#include "frontend/viewer/window_profile.h"
 
 class QMenu;
 

@@ -2,10 +2,19 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "frontend_test_support.h"
+#include "common/result_reader.h"
+#include "common/result_tables.h"
+#include "frontend/core/overview_records.h"
+
+// The overview tables of three input entries, for the core's tests (Qt Core only) and the
+// viewer's.
 
 namespace kivo::gui::test {
 
@@ -70,9 +79,57 @@ inline QByteArray EventsText() {
 /// Writes the three overview tables of the fixture into `directory`.
 inline void WriteOverviewFixture(const QString& directory) {
     const QDir dir(directory);
-    WriteBytes(dir.filePath(QStringLiteral("Overview_Events.txt")), EventsText());
-    WriteBytes(dir.filePath(QStringLiteral("Overview_EventSummary.txt")), SummaryText());
-    WriteBytes(dir.filePath(QStringLiteral("Overview_MovingWindowSummary.txt")), WindowsText());
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("Overview_Events.txt"), EventsText()},
+        {QStringLiteral("Overview_EventSummary.txt"), SummaryText()},
+        {QStringLiteral("Overview_MovingWindowSummary.txt"), WindowsText()}};
+    for (const auto& [name, bytes] : files) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    }
+}
+
+/// A text of the tables' records as a string (Windows-1252 read as Latin-1).
+inline QString TableString(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+/// The input files as the records are joined to them: UTF-8.
+inline std::vector<std::string> Utf8Paths(const QStringList& inputs) {
+    std::vector<std::string> paths;
+    for (const QString& input : inputs) paths.push_back(input.toStdString());
+    return paths;
+}
+
+/// The records of the overview tables `events`, `summary` and `windows`, joined to `inputs`.
+inline OverviewRecords JoinedRecords(const QByteArray& events, const QByteArray& summary,
+                                     const QByteArray& windows, const QStringList& inputs) {
+    const auto text = [](const QByteArray& bytes) {
+        return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    OverviewRecords records;
+    records.eventRecords = kivo::ParseOverviewEvents(text(events), "events").table;
+    records.summaryRecords = kivo::ParseOverviewSummary(text(summary), "summary").table;
+    records.windowRecords = kivo::ParseOverviewWindows(text(windows), "windows").table;
+    JoinOverviewRows(records, Utf8Paths(inputs));
+    return records;
+}
+
+/// The records of the fixture's tables, joined to kInputs.
+inline OverviewRecords FixtureRecords() {
+    return JoinedRecords(EventsText(), SummaryText(), WindowsText(), kInputs);
+}
+
+/// The records of the overview tables an engine run wrote into `directory`, joined to `inputs`.
+inline OverviewRecords EngineRecords(const QString& directory, const QStringList& inputs) {
+    const auto bytes = [&directory](kivo::ResultTable table) {
+        const std::string_view name = kivo::OverviewTableName(table);
+        QFile file(QDir(directory).filePath(
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    return JoinedRecords(bytes(kivo::ResultTable::Events), bytes(kivo::ResultTable::EventSummary),
+                         bytes(kivo::ResultTable::MovingWindowSummary), inputs);
 }
 
 }  // namespace kivo::gui::test

@@ -263,7 +263,7 @@ class OverviewPageTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         ProfileView view;
         for (int days : {1, 2, 4, 7, 14, 21, 28, 42, 50, 100, 56}) {
-            view.windows.push_back({days, QString::number(days)});
+            view.windows.push_back({days, std::to_string(days)});
         }
         view.lines = {{0, std::vector<double>(11, 2.0)}, {1, std::vector<double>(11, 1.0)}};
         view.labels = {QStringLiteral("D1 Ditch · Project_1 (segment 10)"),
