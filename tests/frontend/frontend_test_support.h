@@ -108,4 +108,10 @@ inline void MakeCollectable(TMainForm& window, const QTemporaryDir& dir) {
     Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("0.1"));
 }
 
+/// Collects the window's settings and saves them as `path`; false when either fails.
+inline bool SaveWindowSettings(TMainForm& window, const QString& path) {
+    window.Settings().settingsFile = path.toStdString();
+    return window.CollectSettings() && window.SaveSettingsFile(path);
+}
+
 }  // namespace kivo::gui::test

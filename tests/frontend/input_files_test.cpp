@@ -524,9 +524,7 @@ class InputFilesTest : public QObject {
         QCOMPARE(Control<QLineEdit>(window, "OutputDirEdit")->text(), dir.path());
         Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("0.1"));
         const QString settingsFile = dir.filePath(QStringLiteral("s.kvo"));
-        window.Settings().settingsFile = settingsFile.toStdString();
-        QVERIFY(window.CollectSettings());
-        QVERIFY(window.SaveSettingsFile(settingsFile));
+        QVERIFY(SaveWindowSettings(window, settingsFile));
         window.OpenSettingsFile(settingsFile);  // its folder equals the last proposal
         Control<TAGrid>(window, "InputFileGrid")->setCurrentCell(1, 0);
         Control<QPushButton>(window, "DeleteToxwaFileButton")->click();

@@ -166,9 +166,7 @@ class NoticeListenerTest : public QObject {
         TMainForm window;
         MakeCollectable(window, dir);
         const QString settingsFile = dir.filePath(QStringLiteral("run.kvo"));
-        window.Settings().settingsFile = settingsFile.toStdString();
-        QVERIFY(window.CollectSettings());
-        QVERIFY(window.SaveSettingsFile(settingsFile));
+        QVERIFY(SaveWindowSettings(window, settingsFile));
         TMainForm opened;
         opened.OpenSettingsFile(settingsFile);
         QCOMPARE(opened.windowTitle(), QStringLiteral("KIVO GUI - ") + settingsFile);

@@ -96,9 +96,7 @@ class ResultFilesTest : public QObject {
         TMainForm window;
         MakeCollectable(window, dir);
         const QString settingsFile = dir.filePath(QStringLiteral("run.kvo"));
-        window.Settings().settingsFile = settingsFile.toStdString();
-        QVERIFY(window.CollectSettings());
-        QVERIFY(window.SaveSettingsFile(settingsFile));
+        QVERIFY(SaveWindowSettings(window, settingsFile));
 
         TMainForm opened;
         opened.OpenSettingsFile(settingsFile);
