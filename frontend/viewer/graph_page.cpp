@@ -275,6 +275,7 @@ void ShowSeries(TGraphChart& chart, QWidget* panel, GraphSeries series, const QS
     AddViewOptions(panel, &chart, thresholds, hasPoints);
     AddWorstWindowSelector(panel, chart, seriesFile);
     for (QWidget* control : panel->findChildren<QWidget*>()) control->show();
+    WrapPanelControls(panel);
     chart.replot(QCustomPlot::rpQueuedReplot);
     if (series.readError) {
         ShowInformation(page,

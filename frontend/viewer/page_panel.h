@@ -12,4 +12,9 @@ inline constexpr int kPagePanelHeight = 33;
 /// top panel, and returns that panel.
 QWidget* AddTopPanel(QWidget* page, QVBoxLayout*& layout);
 
+/// Keeps the panel's controls, as placed now, in view when the panel is narrower than they
+/// are: groups of controls (those placed at most a few pixels apart, such as a caption and its
+/// box) then wrap to further rows, and the panel grows by a row each time.
+void WrapPanelControls(QWidget* panel);
+
 }  // namespace kivo::gui

@@ -23,6 +23,7 @@
 #include "frontend/viewer/chart_axes.h"
 #include "frontend/viewer/graph_chart.h"
 #include "frontend/viewer/graph_series.h"
+#include "frontend/viewer/page_panel.h"
 #include "frontend_test_support.h"
 
 using namespace kivo::gui;
@@ -462,6 +463,44 @@ class GraphPageTest : public QObject {
         QCOMPARE(chart->yAxis->range().lower, 0.5);
         page.page->findChild<QCheckBox*>(QStringLiteral("LogScaleCheck"))->setChecked(false);
         QCOMPARE(chart->yAxis->range().lower, 0.0);
+    }
+
+    // On a narrow page the controls above the graph wrap to further rows instead of running
+    // out of the window; a caption stays beside its box. On a wide page they keep one row.
+    void narrowPageWrapsItsControls() {
+        GraphPage page(hundredDays_, {1.0});
+        page.page->show();
+        QWidget* selector = page.page->findChild<QComboBox*>(QStringLiteral("WorstWindowSelector"));
+        QVERIFY(selector != nullptr);
+        QWidget* panel = selector->parentWidget();
+        const auto controls = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const auto rightmost = [&]() {
+            int right = 0;
+            for (QWidget* control : controls) {
+                if (control->isVisible()) right = std::max(right, control->geometry().right());
+            }
+            return right;
+        };
+        QWidget* caption = nullptr;
+        for (QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->buddy() == selector) caption = label;
+        }
+        QVERIFY(caption != nullptr);
+
+        page.page->resize(1600, 500);
+        QTRY_COMPARE(panel->height(), kPagePanelHeight);
+        QCOMPARE(selector->y(), 5);
+
+        page.page->resize(520, 500);
+        QTRY_VERIFY(panel->height() > kPagePanelHeight);
+        QVERIFY2(rightmost() < panel->width(), qPrintable(QString::number(rightmost())));
+        QVERIFY(selector->y() > 5);
+        QCOMPARE(caption->y() - selector->y(), 1);  // on the selector's row
+        QVERIFY(caption->geometry().right() < selector->x());
+
+        page.page->resize(1600, 500);
+        QTRY_COMPARE(panel->height(), kPagePanelHeight);
+        QCOMPARE(selector->y(), 5);
     }
 
     void wheelZoomsTheTimeAxisAroundTheCursor() {
