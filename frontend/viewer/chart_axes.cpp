@@ -12,11 +12,29 @@
 namespace kivo::gui {
 namespace {
 
+/// The most ticks a value axis aims at: the toolkit's own choice on a chart of usual height.
+constexpr int kMostValueTicks = 5;
+/// The height a tick of the value axis needs, in label heights.
+constexpr int kLabelHeightsPerTick = 3;
+
 /// Date-time serial of 1 January 1970, the epoch of the toolkit's date-time ticks.
 constexpr double kUnixEpochSerial = 25569.0;
 constexpr double kSecondsPerDay = 86400.0;
 
 }  // namespace
+
+void KeepValueTicksApart(QCustomPlot& chart) {
+    QObject::connect(&chart, &QCustomPlot::afterLayout, &chart, [&chart]() {
+        QCPAxis* axis = chart.yAxis;
+        if (axis == nullptr || axis->ticker().isNull()) return;
+        const int labelHeight = std::max(QFontMetrics(axis->tickLabelFont()).height(), 1);
+        const int count = std::clamp(
+            axis->axisRect()->height() / (kLabelHeightsPerTick * labelHeight), 2, kMostValueTicks);
+        if (axis->ticker()->tickCount() == count) return;
+        axis->ticker()->setTickCount(count);
+        chart.replot(QCustomPlot::rpQueuedReplot);
+    });
+}
 
 QString TimeAxisTitle() {
     return TableText(kEventsTitles[EventsColumn::T].stem);

@@ -43,6 +43,11 @@ class WholeNumberTicker : public QCPAxisTicker {
                          int precision) override;
 };
 
+/// Keeps the labels of `chart`'s value axis apart on a low chart: after every layout the axis
+/// aims at as many ticks as its height holds, at most the usual five, and the chart is drawn
+/// again when that number changed.
+void KeepValueTicksApart(QCustomPlot& chart);
+
 /// The title of a time axis in days, as the events table titles its t column.
 QString TimeAxisTitle();
 

@@ -25,6 +25,7 @@ TGraphChart::TGraphChart(QWidget* parent) : QCustomPlot(parent) {
     addLayer(kShadingLayer, layer(QStringLiteral("grid")), QCustomPlot::limAbove);
     connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &TGraphChart::timeRangeChanged);
+    KeepValueTicksApart(*this);
 }
 
 void TGraphChart::setSamples(std::shared_ptr<const SeriesSamples> samples) {

@@ -89,6 +89,7 @@ TWindowProfileChart::TWindowProfileChart(QWidget* parent) : QCustomPlot(parent) 
     title_ = new QCPTextElement(this, QString(), titleFont);
     plotLayout()->addElement(0, 0, title_);
     axisRect()->setupFullAxesBox(false);
+    KeepValueTicksApart(*this);
     QFont axisFont(QStringLiteral("Arial"));
     axisFont.setPixelSize(13);
     xAxis->setLabelFont(axisFont);

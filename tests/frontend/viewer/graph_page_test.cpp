@@ -503,6 +503,41 @@ class GraphPageTest : public QObject {
         QCOMPARE(selector->y(), 5);
     }
 
+    // On a low chart (a small screen at scale 2) the value axis has fewer ticks, so that its
+    // labels stay at least a label's height apart; on a chart of usual height it keeps five.
+    void lowChartKeepsValueLabelsApart() {
+        GraphPage page(hundredDays_, {1.0});
+        page.page->show();
+        TGraphChart* chart = page.chart();
+        const auto ticksOnAxis = [chart]() {
+            chart->replot();
+            chart->replot();  // the tick count follows the layout of the drawing before
+            QVector<double> ticks;
+            chart->yAxis->ticker()->generate(chart->yAxis->range(), chart->locale(),
+                                             QLatin1Char('g'), 6, ticks, nullptr, nullptr);
+            QVector<double> shown;
+            for (double tick : ticks) {
+                if (chart->yAxis->range().contains(tick)) shown << chart->yAxis->coordToPixel(tick);
+            }
+            return shown;
+        };
+        const int labelHeight = QFontMetrics(chart->yAxis->tickLabelFont()).height();
+
+        page.page->resize(900, 500);
+        QTRY_COMPARE(chart->yAxis->ticker()->tickCount(), 5);
+        page.page->resize(900, 150);
+        const QVector<double> pixels = ticksOnAxis();
+        QVERIFY(chart->yAxis->ticker()->tickCount() < 5);
+        QVERIFY(pixels.size() >= 2);
+        for (int i = 1; i < pixels.size(); ++i) {
+            QVERIFY2(std::abs(pixels[i] - pixels[i - 1]) >= labelHeight,
+                     qPrintable(QStringLiteral("%1 px apart").arg(pixels[i] - pixels[i - 1])));
+        }
+        page.page->resize(900, 500);
+        ticksOnAxis();
+        QCOMPARE(chart->yAxis->ticker()->tickCount(), 5);
+    }
+
     void wheelZoomsTheTimeAxisAroundTheCursor() {
         GraphPage page(hundredDays_, {});
         page.page->show();
