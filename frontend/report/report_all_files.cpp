@@ -78,12 +78,14 @@ Table MatrixTable(const gui::ProfileView& view, const gui::OverviewTables& overv
     table.caption = Utf8(
         QStringLiteral("Max. TWAC") + bracket + QStringLiteral(" per file and window size [days]") +
         (view.hasRac ? QStringLiteral("; cells above the RAC are marked") : QString()));
-    table.titles = {"Scenario", "Run ID", "File"};
+    // "No." is the number of the file's own section ("File 3: ...").
+    table.titles = {"No.", "Scenario", "Run ID", "File"};
     for (const gui::ProfileWindow& window : view.windows)
         table.titles.push_back(Utf8(gui::TableText(window.cell)));
     for (const gui::ProfileLine& line : view.lines) {
         const gui::OverviewRun& run = overview.runs.at(static_cast<std::size_t>(line.run));
-        std::vector<std::string> cells = {Utf8(gui::TableText(run.scenario).trimmed()),
+        std::vector<std::string> cells = {std::to_string(line.run + 1),
+                                          Utf8(gui::TableText(run.scenario).trimmed()),
                                           Utf8(gui::TableText(run.runId).trimmed()), run.fileName};
         std::vector<bool> marks(cells.size(), false);
         for (double value : line.values) {

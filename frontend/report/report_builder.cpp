@@ -7,6 +7,7 @@
 
 #include "frontend/report/report_sections.h"
 #include "frontend/viewer/overview_page.h"
+#include "frontend/viewer/result_dialog.h"
 
 namespace kivo::report {
 namespace {
@@ -29,9 +30,14 @@ Document BuildReport(const ReportRequest& request, const ReportProgress& progres
     document.subtitle = "Exposure events and moving windows of " + std::to_string(files) +
                         (files == 1 ? " input file" : " input files");
     document.localeName = Utf8(request.locale.name());
-    const gui::OverviewTables overview =
+    gui::OverviewTables overview =
         gui::ReadOverviewTables(QString::fromStdString(settings.outputDirectory),
                                 gui::OverviewInputOf(settings).inputFiles, false);
+    // The files are named as the viewer's tabs and the report's file sections name them.
+    const QStringList captions = gui::ResultPageCaptions(settings);
+    for (std::size_t run = 0; run < overview.runs.size(); ++run) {
+        overview.runs[run].caption = Utf8(captions.value(static_cast<qsizetype>(run)));
+    }
     document.highlights = Highlights(request, overview);
     document.sections.push_back(ProvenanceSection(request, overview));
     document.sections.push_back(SettingsSection(request));

@@ -30,7 +30,7 @@ QString FirstMatrixNumber(const QByteArray& html) {
     const qsizetype table = html.indexOf("id=\"matrix\"");
     const qsizetype body = html.indexOf("<tbody>", table);
     qsizetype cell = body;
-    for (int i = 0; i < 4; ++i) cell = html.indexOf("<td", cell + 1);
+    for (int i = 0; i < 5; ++i) cell = html.indexOf("<td", cell + 1);
     const qsizetype start = html.indexOf('>', cell) + 1;
     return QString::fromUtf8(html.mid(start, html.indexOf("</td>", start) - start));
 }

@@ -183,12 +183,15 @@ class ReportTest(unittest.TestCase):
                 self.assertEqual(shown["rows"], rows)
         _, windows = self.result("Overview_MovingWindowSummary.txt")
         matrix = self.tables.tables["matrix"]
+        # The first column numbers each file as its own section does ("File 3: ...").
+        self.assertEqual([row[0] for row in matrix["rows"]],
+                         [str(i) for i in range(1, len(FILES) + 1)])
         for row in matrix["rows"]:
-            expected = [w[6] for w in windows if w[1].strip() == row[1] and w[4] == "Max"]
-            self.assertEqual(row[3:], expected)
+            expected = [w[6] for w in windows if w[1].strip() == row[2] and w[4] == "Max"]
+            self.assertEqual(row[4:], expected)
         # Cells above the RAC of 20 µg/L are marked, and only those.
         marked = {(r, c) for r, row in enumerate(matrix["rows"]) for c, cell in enumerate(row)
-                  if c >= 3 and float(cell) > 20}
+                  if c >= 4 and float(cell) > 20}
         self.assertEqual(set(matrix["marked"]), marked)
         self.assertTrue(marked)
 
@@ -218,9 +221,9 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(run_gui("--report", self.settings, "-o", german, "--locale", "de_DE").returncode, 0)
         with open(german, encoding="utf-8") as f:
             tables = Tables(f.read())
-        point = self.tables.tables["matrix"]["rows"][0][3]
+        point = self.tables.tables["matrix"]["rows"][0][4]
         self.assertRegex(point, r"^\d\.\d{3}e[+-]\d\d$")
-        self.assertEqual(tables.tables["matrix"]["rows"][0][3], point.replace(".", ","))
+        self.assertEqual(tables.tables["matrix"]["rows"][0][4], point.replace(".", ","))
         self.assertEqual(self.tables.keys["LOQ [\u00b5g/L]"], "1.000e-10")
         self.assertEqual(tables.keys["LOQ [\u00b5g/L]"], "1,000e-10")
 
