@@ -30,9 +30,9 @@ Document BuildReport(const ReportRequest& request, const ReportProgress& progres
     document.subtitle = "Exposure events and moving windows of " + std::to_string(files) +
                         (files == 1 ? " input file" : " input files");
     document.localeName = Utf8(request.locale.name());
-    gui::OverviewTables overview =
-        gui::ReadOverviewTables(QString::fromStdString(settings.outputDirectory),
-                                gui::OverviewInputOf(settings).inputFiles, false);
+    gui::OverviewTables overview = gui::ReadOverviewTables(
+        QString::fromStdString(settings.outputDirectory), gui::OverviewInputOf(settings).inputFiles,
+        gui::OverviewEventsRead::Skipped);
     // The files are named as the viewer's tabs and the report's file sections name them.
     const QStringList captions = gui::ResultPageCaptions(settings);
     for (std::size_t run = 0; run < overview.runs.size(); ++run) {

@@ -101,7 +101,8 @@ OverviewPageInput OverviewInputOf(const EditedSettings& settings) {
 
 LoadedOverview LoadOverview(const OverviewPageInput& input) {
     LoadedOverview overview;
-    overview.tables = ReadOverviewTables(input.outputDirectory, input.inputFiles, false);
+    overview.tables =
+        ReadOverviewTables(input.outputDirectory, input.inputFiles, OverviewEventsRead::Skipped);
     for (std::size_t run = 0; run < overview.tables.runs.size(); ++run) {
         overview.tables.runs[run].caption =
             input.captions.value(static_cast<qsizetype>(run)).toStdString();
@@ -117,18 +118,7 @@ LoadedOverview LoadOverview(const OverviewPageInput& input) {
 
 OverviewTables LoadOverviewEvents(const OverviewPageInput& input) {
     // The summaries are read again: their rows tell which input file each event row is of.
-    OverviewTables tables = ReadOverviewTables(input.outputDirectory, input.inputFiles, false);
-    QFile file(OverviewTablePath(input.outputDirectory, ResultTable::Events));
-    tables.events.found = file.open(QIODevice::ReadOnly);
-    if (tables.events.found) {
-        const QByteArray bytes = file.readAll();
-        auto read = kivo::ParseOverviewEvents(std::string_view(bytes.constData(), bytes.size()),
-                                              QFile::encodeName(file.fileName()).toStdString());
-        NoteReadProblem(read, tables.problems);
-        tables.eventRecords = std::move(read.table);
-    }
-    JoinOverviewRows(tables, InputPaths(input.inputFiles));
-    return tables;
+    return ReadOverviewTables(input.outputDirectory, input.inputFiles, OverviewEventsRead::Records);
 }
 
 TOverviewPage::TOverviewPage(OverviewPageInput input, QWidget* parent)

@@ -9,11 +9,25 @@
 namespace kivo::gui {
 namespace {
 
-/// Reads one overview table: its text for the grid and its records; `records` stays empty
-/// when the file cannot be read.
+/// Adds the error of a table read, if any, to `problems`.
+template <typename Table>
+void NoteReadProblem(const kivo::ReadResult<Table>& read, QStringList& problems) {
+    if (read.error) problems << QString::fromStdString(read.error->Text());
+}
+
+/// The input files as JoinOverviewRows takes them: full paths in UTF-8.
+std::vector<std::string> InputPaths(const QStringList& inputFiles) {
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(inputFiles.size()));
+    for (const QString& input : inputFiles) paths.push_back(input.toStdString());
+    return paths;
+}
+
+/// Reads one overview table: its records and, with `withText`, its text for a grid (else
+/// only whether it was found); `records` stays empty when the file cannot be read.
 template <typename Records, typename Parse>
 TextTable ReadOverviewFile(const QString& path, Parse parse, Records& records,
-                           QStringList& problems) {
+                           QStringList& problems, bool withText = true) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
@@ -21,7 +35,10 @@ TextTable ReadOverviewFile(const QString& path, Parse parse, Records& records,
     auto read = parse(text, QFile::encodeName(path).toStdString());
     NoteReadProblem(read, problems);
     records = std::move(read.table);
-    return TextTableOf(bytes);
+    if (withText) return TextTableOf(bytes);
+    TextTable found;
+    found.found = true;
+    return found;
 }
 
 }  // namespace
@@ -69,20 +86,13 @@ QString OverviewTablePath(const QString& outputDirectory, ResultTable table) {
     return QDir(outputDirectory).filePath(TableText(OverviewTableName(table)));
 }
 
-std::vector<std::string> InputPaths(const QStringList& inputFiles) {
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(inputFiles.size()));
-    for (const QString& input : inputFiles) paths.push_back(input.toStdString());
-    return paths;
-}
-
 OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles,
-                                  bool withEvents) {
+                                  OverviewEventsRead events) {
     OverviewTables tables;
-    if (withEvents) {
-        tables.events =
-            ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::Events),
-                             kivo::ParseOverviewEvents, tables.eventRecords, tables.problems);
+    if (events != OverviewEventsRead::Skipped) {
+        tables.events = ReadOverviewFile(
+            OverviewTablePath(outputDirectory, ResultTable::Events), kivo::ParseOverviewEvents,
+            tables.eventRecords, tables.problems, events == OverviewEventsRead::RecordsText);
     }
     tables.eventSummary =
         ReadOverviewFile(OverviewTablePath(outputDirectory, ResultTable::EventSummary),

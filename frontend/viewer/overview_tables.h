@@ -40,18 +40,16 @@ struct OverviewTables : OverviewRecords {
 /// The path of an overview table in `outputDirectory`.
 QString OverviewTablePath(const QString& outputDirectory, ResultTable table);
 
-/// The input files as JoinOverviewRows takes them: full paths in UTF-8.
-std::vector<std::string> InputPaths(const QStringList& inputFiles);
+/// How much of the overview events table, by far the largest, a read takes.
+enum class OverviewEventsRead {
+    Skipped,      ///< none of it
+    Records,      ///< its records, which the events grid shows, without the text
+    RecordsText,  ///< its records and its text
+};
 
-/// Adds the error of a table read, if any, to `problems`.
-template <typename Table>
-void NoteReadProblem(const kivo::ReadResult<Table>& read, QStringList& problems) {
-    if (read.error) problems << QString::fromStdString(read.error->Text());
-}
-
-/// Reads the overview tables from `outputDirectory` and joins them to `inputFiles`; without
-/// `withEvents` the events table, by far the largest, is left out.
+/// Reads the overview tables from `outputDirectory` (the events table as `events` says) and
+/// joins them to `inputFiles`.
 OverviewTables ReadOverviewTables(const QString& outputDirectory, const QStringList& inputFiles,
-                                  bool withEvents = true);
+                                  OverviewEventsRead events = OverviewEventsRead::RecordsText);
 
 }  // namespace kivo::gui
