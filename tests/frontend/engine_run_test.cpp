@@ -223,12 +223,7 @@ class EngineRunTest : public QObject {
         qputenv("KIVO_THREADS", "1");
         SetModalShowHandler([](QDialog& dialog) { dialog.show(); });
         input_ = work_.filePath(QStringLiteral("input"));
-        QCOMPARE(QProcess::execute(
-                     QStringLiteral("python3"),
-                     {QStringLiteral(KIVO_SOURCE_DIR "/examples/generate_toxswa_example.py"),
-                      input_, QStringLiteral("--formats"), QStringLiteral("out553"),
-                      QStringLiteral("--days"), QStringLiteral("120")}),
-                 0);
+        QVERIFY(GenerateToxswaExample(input_, {QStringLiteral("--days"), QStringLiteral("120")}));
         // The engine is found on PATH, as an installed one is; the start folder holds a
         // planted program of the same name that writes a mark when it runs.
         qputenv("PATH",

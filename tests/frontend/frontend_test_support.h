@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -106,6 +107,16 @@ inline void MakeCollectable(TMainForm& window, const QTemporaryDir& dir) {
     Control<TAGrid>(window, "InputFileGrid")->setCellText(1, 1, QStringLiteral("1"));
     Control<QLineEdit>(window, "OutputDirEdit")->setText(dir.path());
     Control<TAGrid>(window, "ThresholdsGrid")->setCellText(1, 1, QStringLiteral("0.1"));
+}
+
+/// Writes the bundled example's TOXSWA 5.5.3 files into `folder` (the generator's further
+/// options, e.g. "--days", "120", follow); true when the generator succeeded.
+inline bool GenerateToxswaExample(const QString& folder, const QStringList& options = {}) {
+    return QProcess::execute(
+               QStringLiteral("python3"),
+               QStringList{QStringLiteral(KIVO_SOURCE_DIR "/examples/generate_toxswa_example.py"),
+                           folder, QStringLiteral("--formats"), QStringLiteral("out553")} +
+                   options) == 0;
 }
 
 /// Collects the window's settings and saves them as `path`; false when either fails.

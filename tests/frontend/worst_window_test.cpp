@@ -132,11 +132,7 @@ class WorstWindowTest : public QObject {
     void equalsTheMaxTwacOfTheBundledExample() {
         QTemporaryDir work;
         const QString input = work.filePath(QStringLiteral("input"));
-        QCOMPARE(QProcess::execute(
-                     QStringLiteral("python3"),
-                     {QStringLiteral(KIVO_SOURCE_DIR "/examples/generate_toxswa_example.py"), input,
-                      QStringLiteral("--formats"), QStringLiteral("out553")}),
-                 0);
+        QVERIFY(test::GenerateToxswaExample(input));
         QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("out"))));
         const QByteArray lines =
             "  DATA_SOURCE: toxswa_out_data_553\r\n"

@@ -392,12 +392,8 @@ class GraphPageTest : public QObject {
     void shadedSpansAreTheEventsOfAnEngineRun() {
         QTemporaryDir work;
         const QString input = work.filePath(QStringLiteral("input"));
-        QCOMPARE(QProcess::execute(
-                     QStringLiteral("python3"),
-                     {QStringLiteral(KIVO_SOURCE_DIR "/examples/generate_toxswa_example.py"), input,
-                      QStringLiteral("--formats"), QStringLiteral("out553"),
-                      QStringLiteral("--scenarios"), QStringLiteral("R1")}),
-                 0);
+        QVERIFY(test::GenerateToxswaExample(input,
+                                            {QStringLiteral("--scenarios"), QStringLiteral("R1")}));
         const QString out = work.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(out));
         const QString settings = work.filePath(QStringLiteral("r1.kvo"));
